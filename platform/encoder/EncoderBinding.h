@@ -1,0 +1,130 @@
+#pragma once
+
+// The encoder automation interface as the window's handlers use it. Objects are
+// counted references (std::shared_ptr). Paths are Windows paths; the binding turns
+// them into host paths through the drive map before they reach the engine.
+// Every failing call throws PlatformError whose description names the file.
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class DriveMap;
+
+namespace wm {
+
+enum SourceType { WMENC_AUDIO = 1, WMENC_VIDEO = 2 };
+
+enum EncoderState {
+    WMENC_ENCODER_STARTING = 1,
+    WMENC_ENCODER_RUNNING = 2,
+    WMENC_ENCODER_PAUSED = 3,
+    WMENC_ENCODER_STOPPING = 4,
+    WMENC_ENCODER_STOPPED = 5,
+};
+
+class Profile {
+public:
+    virtual ~Profile() = default;
+    virtual QString Name() const = 0;
+};
+
+class ProfileCollection {
+public:
+    virtual ~ProfileCollection() = default;
+    virtual int Count() const = 0;
+    virtual std::shared_ptr<Profile> Item(int index) const = 0; // from 0
+};
+
+class Source {
+public:
+    virtual ~Source() = default;
+    virtual void SetInput(const QString& path, const QString& scheme = QString(), const QString& init = QString()) = 0;
+    virtual void setMarkIn(qint32 milliseconds) = 0;
+    virtual void setMarkOut(qint32 milliseconds) = 0;
+    virtual void setPreProcessPass(int pass) = 0;
+    virtual qint32 SourceDuration() const = 0;  // milliseconds, after PrepareToEncode
+    // Video sources only (pixels of the source picture).
+    virtual void setCroppingLeftMargin(qint32 pixels) = 0;
+    virtual void setCroppingTopMargin(qint32 pixels) = 0;
+    virtual void setCroppingRightMargin(qint32 pixels) = 0;
+    virtual void setCroppingBottomMargin(qint32 pixels) = 0;
+};
+
+class SourceGroup {
+public:
+    virtual ~SourceGroup() = default;
+    virtual std::shared_ptr<Source> AddSource(int sourceType) = 0;
+    virtual void setProfile(const std::shared_ptr<Profile>& profile) = 0;
+};
+
+class SourceGroupCollection {
+public:
+    virtual ~SourceGroupCollection() = default;
+    virtual std::shared_ptr<SourceGroup> Add(const QString& name) = 0; // a second group of one name fails
+};
+
+class OutputFile {
+public:
+    virtual ~OutputFile() = default;
+    virtual void setLocalFileName(const QString& path) = 0;
+    virtual QString LocalFileName() const = 0;
+};
+
+// Fixed-point figures with four decimals: the raw integers are bytes and milliseconds,
+// so ten times the value is kB and seconds.
+struct ArchiveStatistics {
+    qint64 ArchiveSizeRaw = 0;      // bytes written
+    qint64 ArchiveDurationRaw = 0;  // milliseconds of media written
+    double ArchiveSize() const { return ArchiveSizeRaw / 10000.0; }
+    double ArchiveDuration() const { return ArchiveDurationRaw / 10000.0; }
+};
+
+struct OutputStatistics {
+    qint32 CurrentBitRate = 0;    // measured, bits per second
+    qint32 ReferenceBitRate = 0;  // the profile's total, bits per second
+};
+
+class Statistics {
+public:
+    virtual ~Statistics() = default;
+    virtual ArchiveStatistics archiveStatistics() const = 0;
+    virtual OutputStatistics outputStatistics() const = 0;
+};
+
+// The encoder object. Its state events arrive through the Qt event loop of the thread
+// that created it (the window's thread), never on the engine's threads.
+class Encoder : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~Encoder() override = default;
+
+    virtual std::shared_ptr<SourceGroupCollection> SourceGroupCollection() = 0;
+    virtual std::shared_ptr<ProfileCollection> ProfileCollection() = 0;
+    virtual std::shared_ptr<OutputFile> File() = 0;
+    virtual void PrepareToEncode(bool prepare) = 0;
+    virtual void Start() = 0;   // returns at once; state events follow
+    virtual void Stop() = 0;    // fails when nothing is being encoded
+    virtual void Reset() = 0;   // leaves no source group
+    virtual std::shared_ptr<Statistics> Statistics() = 0;
+    // The description of the failure that ended the last file, empty when it did not fail.
+    virtual QString LastError() const = 0;
+
+signals:
+    void OnStateChange(int enumState);
+};
+
+class ProfileManager {
+public:
+    virtual ~ProfileManager() = default;
+    virtual QString ProfileDetails(const QString& profileName, int flags) = 0;
+};
+
+// Loads the engine from strSystemDrive + ":\Program Files\Windows Media Components\
+// Encoder\WMEncEng.dll" through the drive map and creates an encoder. Throws
+// PlatformError when the engine is missing or cannot be loaded.
+std::shared_ptr<Encoder> CreateEncoder(const DriveMap& drives, const QString& systemDrive);
+std::shared_ptr<ProfileManager> CreateProfileManager(const DriveMap& drives, const QString& systemDrive);
+
+} // namespace wm

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+// Drive letters of the Windows-shaped programs, each mapped onto a host folder.
+//   C: -> <prefix>/drive_c     Z: -> /
+//   D: on -> mounted removable, optical and network media (mount table)
+//   <prefix>/drives            optional overrides: "E=/media/me/CARD [removable|fixed|cdrom|network|ram]"
+enum class DriveKind { Unknown, Removable, Fixed, Network, CdRom, RamDisk };
+
+struct DriveEntry {
+    QChar letter;      // upper case
+    QString hostRoot;  // absolute host folder, no trailing slash except "/"
+    DriveKind kind = DriveKind::Fixed;
+};
+
+class DriveMap {
+public:
+    // Where the drive map reads the host's state; tests point these at temporary files.
+    struct Sources {
+        QString prefix;                                 // the prefix folder
+        QString mountInfoPath = "/proc/self/mountinfo"; // host mount table
+        QString sysBlockPath = "/sys/block";            // removable flags of block devices
+    };
+
+    explicit DriveMap(const Sources& sources);
+
+    // The drive map of this machine: prefix $XDG_DATA_HOME/mora (~/.local/share/mora).
+    static DriveMap fromHost();
+    static QString defaultPrefix();
+
+    const QString& prefix() const { return m_sources.prefix; }
+    QList<DriveEntry> drives() const;                  // in letter order
+    std::optional<DriveEntry> drive(QChar letter) const;
+
+    // "C:\Program Files\x" -> "<prefix>/drive_c/Program Files/x". Each component that
+    // does not exist with its exact name is matched ignoring letter case. Throws
+    // PlatformError when the path names no mapped drive.
+    QString toHostPath(const QString& windowsPath) const;
+    // The reverse: the most specific drive whose root holds the host path.
+    QString toWindowsPath(const QString& hostPath) const;
+
+    // "C:\Windows", the Windows directory of this drive map.
+    QString windowsDirectory() const;
+
+private:
+    Sources m_sources;
+    QList<DriveEntry> m_drives;
+};

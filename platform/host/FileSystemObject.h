@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/host/DriveMap.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+// The file-system object of the handlers (objFSO). Every path is a Windows path
+// resolved through the drive map. Every failure throws PlatformError with a
+// description that names the path.
+
+// Drive type codes as the file-system object reports them.
+enum FsoDriveType { FsoUnknown = 0, FsoRemovable = 1, FsoFixed = 2, FsoNetwork = 3, FsoCdRom = 4, FsoRamDisk = 5 };
+
+class TextStream {
+public:
+    virtual ~TextStream() = default;
+    virtual QString ReadLine() = 0;        // next line without its line end; throws after the last line
+    virtual bool AtEndOfStream() const = 0;
+    virtual void Close() = 0;
+};
+
+class Drive {
+public:
+    virtual ~Drive() = default;
+    virtual QString DriveLetter() const = 0;
+    virtual int DriveType() const = 0;      // FsoDriveType
+    virtual bool IsReady() const = 0;
+    virtual QString VolumeName() const = 0; // throws when not ready
+    virtual double TotalSize() const = 0;   // bytes; throws when not ready
+    virtual double FreeSpace() const = 0;   // bytes; throws when not ready
+};
+
+class FileSystemObject {
+public:
+    explicit FileSystemObject(const DriveMap& drives);
+
+    bool FileExists(const QString& path) const;
+    bool FolderExists(const QString& path) const;
+    std::unique_ptr<TextStream> OpenTextFile(const QString& path) const;
+    QString GetDriveName(const QString& root) const;                 // "E:\" -> "E:"
+    std::shared_ptr<Drive> GetDrive(const QString& driveName) const; // throws when no such drive
+    bool DriveExists(const QString& root) const;
+    // Copies under the same name into the folder (ending in "\"), replacing a file there.
+    void CopyFile(const QString& source, const QString& destinationFolder) const;
+    // Writes the whole file through a temporary file in the same folder renamed over the
+    // old one, so a failure never leaves a truncated file behind.
+    void WriteFileAtomically(const QString& path, const QByteArray& content) const;
+
+    // Listings for the folder tree and the file lists (real names, unsorted).
+    QStringList SubFolderNames(const QString& folder) const;
+    QStringList FileNames(const QString& folder) const;
+
+    const DriveMap& driveMap() const { return m_drives; }
+
+private:
+    const DriveMap& m_drives;
+};
+
+// Kernel drive type codes of a drive root ("D:\"): 0 not determined, 1 no such root,
+// 2 removable, 3 fixed, 4 network, 5 CD-ROM, 6 RAM disk.
+int GetDriveTypeA(const DriveMap& drives, const QString& root);
+
+// Volume label of a drive letter followed by ":" (empty when it cannot be read).
+QString VolumeLabel(const DriveMap& drives, const QString& letterColon);
