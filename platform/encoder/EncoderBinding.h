@@ -23,22 +23,22 @@ enum EncoderState {
     WMENC_ENCODER_STOPPED = 5,
 };
 
-class Profile {
+class WMEncProfile {
 public:
-    virtual ~Profile() = default;
+    virtual ~WMEncProfile() = default;
     virtual QString Name() const = 0;
 };
 
-class ProfileCollection {
+class WMEncProfileCollection {
 public:
-    virtual ~ProfileCollection() = default;
+    virtual ~WMEncProfileCollection() = default;
     virtual int Count() const = 0;
-    virtual std::shared_ptr<Profile> Item(int index) const = 0; // from 0
+    virtual std::shared_ptr<WMEncProfile> Item(int index) const = 0; // from 0
 };
 
-class Source {
+class WMEncSource {
 public:
-    virtual ~Source() = default;
+    virtual ~WMEncSource() = default;
     virtual void SetInput(const QString& path, const QString& scheme = QString(), const QString& init = QString()) = 0;
     virtual void setMarkIn(qint32 milliseconds) = 0;
     virtual void setMarkOut(qint32 milliseconds) = 0;
@@ -51,22 +51,22 @@ public:
     virtual void setCroppingBottomMargin(qint32 pixels) = 0;
 };
 
-class SourceGroup {
+class WMEncSourceGroup {
 public:
-    virtual ~SourceGroup() = default;
-    virtual std::shared_ptr<Source> AddSource(int sourceType) = 0;
-    virtual void setProfile(const std::shared_ptr<Profile>& profile) = 0;
+    virtual ~WMEncSourceGroup() = default;
+    virtual std::shared_ptr<WMEncSource> AddSource(int sourceType) = 0;
+    virtual void setProfile(const std::shared_ptr<WMEncProfile>& profile) = 0;
 };
 
-class SourceGroupCollection {
+class WMEncSourceGroupCollection {
 public:
-    virtual ~SourceGroupCollection() = default;
-    virtual std::shared_ptr<SourceGroup> Add(const QString& name) = 0; // a second group of one name fails
+    virtual ~WMEncSourceGroupCollection() = default;
+    virtual std::shared_ptr<WMEncSourceGroup> Add(const QString& name) = 0; // a second group of one name fails
 };
 
-class OutputFile {
+class WMEncFile {
 public:
-    virtual ~OutputFile() = default;
+    virtual ~WMEncFile() = default;
     virtual void setLocalFileName(const QString& path) = 0;
     virtual QString LocalFileName() const = 0;
 };
@@ -85,29 +85,29 @@ struct OutputStatistics {
     qint32 ReferenceBitRate = 0;  // the profile's total, bits per second
 };
 
-class Statistics {
+class WMEncStatistics {
 public:
-    virtual ~Statistics() = default;
+    virtual ~WMEncStatistics() = default;
     virtual ArchiveStatistics archiveStatistics() const = 0;
     virtual OutputStatistics outputStatistics() const = 0;
 };
 
 // The encoder object. Its state events arrive through the Qt event loop of the thread
 // that created it (the window's thread), never on the engine's threads.
-class Encoder : public QObject {
+class WMEncoder : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
-    ~Encoder() override = default;
+    ~WMEncoder() override = default;
 
-    virtual std::shared_ptr<SourceGroupCollection> SourceGroupCollection() = 0;
-    virtual std::shared_ptr<ProfileCollection> ProfileCollection() = 0;
-    virtual std::shared_ptr<OutputFile> File() = 0;
+    virtual std::shared_ptr<WMEncSourceGroupCollection> SourceGroupCollection() = 0;
+    virtual std::shared_ptr<WMEncProfileCollection> ProfileCollection() = 0;
+    virtual std::shared_ptr<WMEncFile> File() = 0;
     virtual void PrepareToEncode(bool prepare) = 0;
     virtual void Start() = 0;   // returns at once; state events follow
     virtual void Stop() = 0;    // fails when nothing is being encoded
     virtual void Reset() = 0;   // leaves no source group
-    virtual std::shared_ptr<Statistics> Statistics() = 0;
+    virtual std::shared_ptr<WMEncStatistics> Statistics() = 0;
     // The description of the failure that ended the last file, empty when it did not fail.
     virtual QString LastError() const = 0;
 
@@ -115,16 +115,16 @@ signals:
     void OnStateChange(int enumState);
 };
 
-class ProfileManager {
+class WMEncProfileManager {
 public:
-    virtual ~ProfileManager() = default;
+    virtual ~WMEncProfileManager() = default;
     virtual QString ProfileDetails(const QString& profileName, int flags) = 0;
 };
 
-// Loads the engine from strSystemDrive + ":\Program Files\Windows Media Components\
-// Encoder\WMEncEng.dll" through the drive map and creates an encoder. Throws
+// Loads the engine file WMEncEng.dll of the encoder folder under strSystemDrive's
+// program files through the drive map and creates an encoder. Throws
 // PlatformError when the engine is missing or cannot be loaded.
-std::shared_ptr<Encoder> CreateEncoder(const DriveMap& drives, const QString& systemDrive);
-std::shared_ptr<ProfileManager> CreateProfileManager(const DriveMap& drives, const QString& systemDrive);
+std::shared_ptr<WMEncoder> CreateEncoder(const DriveMap& drives, const QString& systemDrive);
+std::shared_ptr<WMEncProfileManager> CreateProfileManager(const DriveMap& drives, const QString& systemDrive);
 
 } // namespace wm

@@ -1,0 +1,217 @@
+// Builds the window's controls at their places, with their texts and first state.
+#include "app/Form1.h"
+
+#include "app/controls/ButtonPictures.h"
+#include "app/controls/ClickLabel.h"
+#include "app/controls/Colours.h"
+#include "app/controls/FileListBox.h"
+#include "app/controls/OptionButton.h"
+#include "app/controls/PictureButton.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTimer>
+
+namespace {
+
+// Places a control by its twips.
+template <typename Control>
+Control* place(Control* control, int left, int top, int width, int height)
+{
+    control->setGeometry(twips(left), twips(top), qMax(1, twips(width)), qMax(1, twips(height)));
+    return control;
+}
+
+QFont headingFont(const QFont& base)
+{
+    QFont font = base;
+    font.setBold(true);
+    font.setPointSizeF(7.8);
+    return font;
+}
+
+QLabel* label(QWidget* parent, const QString& caption, int left, int top, int width, int height,
+              const QString& toolTip = QString())
+{
+    auto* control = place(new QLabel(caption, parent), left, top, width, height);
+    control->setToolTip(toolTip);
+    return control;
+}
+
+QLineEdit* entryBox(QWidget* parent, int left, int top, int width, int height)
+{
+    auto* box = place(new QLineEdit(parent), left, top, width, height);
+    box->setEnabled(false);
+    box->setFrame(false);
+    box->setTextMargins(0, 0, 0, 0);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #7a7a7a; padding: 0px; }"));
+    setBackColor(box, Colours::ButtonFace());
+    return box;
+}
+
+QPlainTextEdit* readOutBox(QWidget* parent, int left, int top, int width, int height)
+{
+    auto* box = place(new QPlainTextEdit(parent), left, top, width, height);
+    box->setLineWrapMode(QPlainTextEdit::NoWrap);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setBackColor(box, Colours::Entry);
+    return box;
+}
+
+QCheckBox* checkBox(QWidget* parent, const QString& caption, int left, int top, int width, int height)
+{
+    return place(new QCheckBox(caption, parent), left, top, width, height);
+}
+
+QFrame* progressMark(QWidget* parent, int x, int top, int bottom)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setLineWidth(1);
+    line->setGeometry(twips(x), twips(top), 1, qMax(1, twips(bottom - top)));
+    line->setVisible(false);
+    return line;
+}
+
+} // namespace
+
+void Form1::createControls()
+{
+    auto* area = new QWidget(this);
+    area->setFixedSize(twips(7116), twips(5628));
+    setCentralWidget(area);
+    QFont windowFont = area->font();
+    windowFont.setPixelSize(11);
+    area->setFont(windowFont);
+
+    Label10 = label(area, QStringLiteral("1. Select Folders:"), 480, 120, 1692, 216,
+                    QStringLiteral("Step 1: Use input/output buttons to select directories."));
+    Label10->setFont(headingFont(windowFont));
+    Label11 = label(area, QStringLiteral("My Folders:"), 4080, 120, 1212, 204, QStringLiteral("List of selected folders."));
+
+    cmdInput = place(new PictureButton(ButtonPictures::input(), area), 480, 360, 1092, 300);
+    cmdInput->setToolTip(QStringLiteral("Step 1a: Use input button to select input-directory."));
+    cmdInput->setBackColor(Colours::FolderButton);
+    cmdOutput = place(new PictureButton(ButtonPictures::output(), area), 1920, 360, 1092, 300);
+    cmdOutput->setToolTip(QStringLiteral("Step 1b: Use output button to select output-directory."));
+    cmdOutput->setBackColor(Colours::FolderButton);
+
+    Text4 = readOutBox(area, 3600, 360, 3492, 732);
+
+    Label8 = label(area, QStringLiteral("2. Select Files:"), 480, 720, 1692, 204,
+                   QStringLiteral("Step 2: Select files. Use Ctrl-key to select multiple files."));
+    Label8->setFont(headingFont(windowFont));
+
+    File1 = place(new FileListBox(*m_services.drives, area), 0, 960, 3492, 1944);
+    setBackColor(File1, Colours::Entry);
+
+    Label9 = label(area, QStringLiteral("My Files:"), 4080, 1200, 1452, 204, QStringLiteral("List of selected files."));
+    Text3 = readOutBox(area, 3600, 1440, 3492, 1524);
+
+    Combo1 = place(new QComboBox(area), 720, 3120, 6372, 315);
+    Combo1->setEditable(true);
+    Combo1->setInsertPolicy(QComboBox::NoInsert);
+    Label4 = label(area, QStringLiteral("Profile:"), 120, 3180, 612, 252,
+                   QStringLiteral("Default profile is ") + m_deliverable.ProfileFamily + QStringLiteral(" Medium"));
+
+    Label13 = label(area, QString(), 240, 3600, 1572, 204, QStringLiteral("format: day-month, hh:mm:ss"));
+    Label7 = label(area, QString(), 2520, 3600, 4452, 204);
+
+    optOnePass = place(new OptionButton(QStringLiteral("1-pass encoding"), area), 720, 3840, 1695, 200);
+    optOnePass->setToolTip(QStringLiteral("click ? for info"));
+    Label1 = label(area, QString(), 2520, 3840, 2532, 204);
+    chkCopytoStorage = checkBox(area, QStringLiteral("copy"), 5040, 3840, 900, 252);
+    Label12 = label(area, QString(), 6000, 3852, 1092, 204);
+
+    lblPassInfo = place(new ClickLabel(QStringLiteral("?"), area), 770, 4080, 255, 200);
+    lblPassInfo->setToolTip(QStringLiteral("click for info"));
+    lblPassInfo->setFont(headingFont(windowFont));
+    lblPassInfo->setCursor(Qt::PointingHandCursor);
+    Label2 = label(area, QString(), 2520, 4080, 2532, 204);
+    chkTrim = checkBox(area, QStringLiteral("trim"), 5040, 4080, 612, 252);
+    txtMarkin = entryBox(area, 6000, 4110, 440, 200);
+    txtMarkin->setToolTip(QStringLiteral("remove seconds at start"));
+    txtMarkout = entryBox(area, 6580, 4110, 440, 200);
+    txtMarkout->setToolTip(QStringLiteral("remove seconds at end"));
+
+    optTwoPass = place(new OptionButton(QStringLiteral("2-pass encoding"), area), 720, 4320, 1695, 200);
+    optTwoPass->setToolTip(QStringLiteral("click ? for info"));
+    optTwoPass->setChecked(true);
+    Label3 = label(area, QString(), 2520, 4320, 2532, 204);
+
+    if (m_deliverable.hasVideo) {
+        txtCropTop = entryBox(area, 6360, 4350, 300, 200);
+        chkCrop = checkBox(area, QStringLiteral("crop"), 5040, 4410, 612, 252);
+        Combo2 = place(new QComboBox(area), 5040, 4430, 2052, 288);
+        Combo2->setEditable(true);
+        Combo2->setInsertPolicy(QComboBox::NoInsert);
+        Combo2->setEditText(QStringLiteral("select cropping values"));
+        Combo2->setVisible(false);
+        txtCropLeft = entryBox(area, 6000, 4440, 300, 200);
+        txtCropRight = entryBox(area, 6720, 4440, 300, 200);
+        chkVideo = checkBox(area, QStringLiteral("video"), 1560, 4530, 732, 252);
+        chkAudio = checkBox(area, QStringLiteral("audio"), 840, 4560, 732, 192);
+        chkAudio->setChecked(true);
+    }
+    Label5 = label(area, QString(), 2520, 4560, 2652, 204);
+    if (m_deliverable.hasVideo)
+        txtCropBottom = entryBox(area, 6360, 4570, 300, 200);
+
+    ProgressBar1 = place(new QProgressBar(area), 240, 4800, 6732, 96);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+    Line1 = progressMark(area, 230, 4800, 4900);
+    Line2 = progressMark(area, 6975, 4800, 4900);
+
+    QFont runFont = windowFont;
+    runFont.setPointSize(12);
+    cmdReset = place(new PictureButton(ButtonPictures::reset(), area), 240, 4920, 2172, 340);
+    cmdStart = place(new PictureButton(ButtonPictures::encode(), area), 2520, 4920, 2172, 340);
+    cmdStop = place(new PictureButton(ButtonPictures::stop(), area), 4800, 4920, 2172, 340);
+    for (PictureButton* button : {cmdReset, cmdStart, cmdStop})
+        button->setFont(runFont);
+
+    Label6 = label(area, QString(), 120, 5280, 4332, 204, QStringLiteral("format: day-month, hh:mm:ss"));
+    Label6->setVisible(false);
+    Label17 = label(area, QString(), 240, 5280, 2172, 200);
+    Label16 = label(area, QString(), 2520, 5280, 2172, 200);
+    Label14 = label(area, QStringLiteral("Label14"), 3720, 5280, 732, 132);
+    Label14->setVisible(false);
+    Label15 = label(area, QString(), 5400, 5280, 1692, 200);
+
+    File2 = place(new FileListBox(*m_services.drives, area), 120, 4320, 492, 264);
+    File2->setVisible(false);
+
+    frameTimer = place(new QGroupBox(QStringLiteral("Timer"), area), 2400, 3480, 2412, 1332);
+    frameTimer->setAutoFillBackground(true);
+    QFont clockFont = windowFont;
+    clockFont.setPointSizeF(9.6);
+    lblClock = label(frameTimer, QStringLiteral("00:00:00"), 1116, 240, 936, 252);
+    lblClock->setFont(clockFont);
+    txtTimer = place(new QLineEdit(QStringLiteral("00:00"), frameTimer), 1080, 480, 660, 288);
+    txtTimer->setToolTip(QStringLiteral("format: hh:mm"));
+    txtTimer->setFont(clockFont);
+    Label19 = label(frameTimer, QStringLiteral("start time:"), 120, 500, 732, 252);
+    frameOK = place(new QPushButton(QStringLiteral("set"), frameTimer), 1080, 840, 492, 280);
+    frameTimer->setVisible(false);
+
+    // Overlap order: the crop presets over the crop box, the timer panel over everything.
+    if (Combo2)
+        Combo2->raise();
+    frameTimer->raise();
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(1000);
+    Timer2 = new QTimer(this);
+    Timer2->setInterval(1000);
+}

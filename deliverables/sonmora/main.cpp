@@ -1,0 +1,7 @@
+#include "app/DeliverableConstants.h"
+#include "app/ProgramEntry.h"
+
+int main(int argc, char** argv)
+{
+    return runProgram(sonmoraConstants(), argc, argv);
+}

@@ -1,0 +1,7 @@
+// The batch run: every selected file in turn.
+#include "app/Form1.h"
+
+void Form1::cmdStart_Click()
+{
+}
+

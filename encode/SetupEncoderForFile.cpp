@@ -1,0 +1,7 @@
+// Configures the encoder for the next source file.
+#include "app/Form1.h"
+
+void Form1::SetupEncoderForFile()
+{
+}
+
