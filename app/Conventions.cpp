@@ -45,7 +45,7 @@ qint16 textToInt16(const QString& text)
 {
     const QString trimmed = text.trimmed();
     bool ok = false;
-    const double value = QLocale::system().toDouble(trimmed, &ok);
+    const double value = QLocale().toDouble(trimmed, &ok);
     if (!ok || trimmed.isEmpty())
         throw PlatformError(QStringLiteral("Type mismatch"));
     return toInt16(value);
@@ -83,7 +83,7 @@ QString dayMonthText(const QDate& date)
 
 QString decimalText(double value, int decimals)
 {
-    QLocale locale = QLocale::system();
+    QLocale locale = QLocale();
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     QString text = locale.toString(roundHalfEven(value, decimals), 'f', decimals);
     const QString separator = locale.decimalPoint();
@@ -98,7 +98,7 @@ QString decimalText(double value, int decimals)
 
 QString twoDecimalsGrouped(double value)
 {
-    QLocale locale = QLocale::system();
+    QLocale locale = QLocale();
     locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
     return locale.toString(value, 'f', 2);
 }

@@ -3,7 +3,8 @@
 #include <QDate>
 #include <QString>
 
-// The number and text rules that the handlers share.
+// The number and text rules that the handlers share. "The user's" separators are
+// those of the default locale, which is the system's unless a test sets another.
 namespace Conventions {
 
 // Rounds to the nearest value with the given decimals; a value exactly halfway goes

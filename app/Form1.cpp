@@ -48,30 +48,34 @@ MsgAnswer Form1::msgBox(const QString& text, MsgButtons buttons)
 
 void Form1::createMenus()
 {
-    auto item = [this](QMenu* menu, const QString& caption, bool checkable = false) {
+    auto item = [](QMenu* menu, const char* name, const QString& caption, bool checkable = false) {
         QAction* action = menu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
         action->setCheckable(checkable);
         return action;
     };
 
     mnuProfile = menuBar()->addMenu(QStringLiteral("Settings"));
-    mnuCurrentProfile = item(mnuProfile, QStringLiteral("Current Profile"));
-    mnuProfileSetup = item(mnuProfile, QStringLiteral("Profile Setup"));
-    mnuProfileEditor = item(mnuProfile, QStringLiteral("Profile Editor"));
-    mnuCheckStorageCards = item(mnuProfile, QStringLiteral("Storage Cards"));
-    mnuRecalc = item(mnuProfile, QStringLiteral("Calculate File Size"), true);
-    mnuTimer = item(mnuProfile, QStringLiteral("Timer"), true);
+    mnuProfile->setObjectName(QStringLiteral("mnuProfile"));
+    mnuCurrentProfile = item(mnuProfile, "mnuCurrentProfile", QStringLiteral("Current Profile"));
+    mnuProfileSetup = item(mnuProfile, "mnuProfileSetup", QStringLiteral("Profile Setup"));
+    mnuProfileEditor = item(mnuProfile, "mnuProfileEditor", QStringLiteral("Profile Editor"));
+    mnuCheckStorageCards = item(mnuProfile, "mnuCheckStorageCards", QStringLiteral("Storage Cards"));
+    mnuRecalc = item(mnuProfile, "mnuRecalc", QStringLiteral("Calculate File Size"), true);
+    mnuTimer = item(mnuProfile, "mnuTimer", QStringLiteral("Timer"), true);
 
     mnuMode = menuBar()->addMenu(QStringLiteral("Mode"));
-    mnuAudio = item(mnuMode, QStringLiteral("Audio"), true);
-    mnuVideo = item(mnuMode, QStringLiteral("Video"), true);
+    mnuMode->setObjectName(QStringLiteral("mnuMode"));
+    mnuAudio = item(mnuMode, "mnuAudio", QStringLiteral("Audio"), true);
+    mnuVideo = item(mnuMode, "mnuVideo", QStringLiteral("Video"), true);
     mnuAudio->setChecked(!m_deliverable.hasVideo);
     mnuVideo->setChecked(m_deliverable.hasVideo);
 
     mnuHelp = menuBar()->addMenu(QStringLiteral("Help"));
-    mnuInfo = item(mnuHelp, QStringLiteral("Info"));
-    mnuDownload = item(mnuHelp, QStringLiteral("Download Windows Media Encoder 9 Series"));
-    mnuAbout = item(mnuHelp, QStringLiteral("About"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    mnuInfo = item(mnuHelp, "mnuInfo", QStringLiteral("Info"));
+    mnuDownload = item(mnuHelp, "mnuDownload", QStringLiteral("Download Windows Media Encoder 9 Series"));
+    mnuAbout = item(mnuHelp, "mnuAbout", QStringLiteral("About"));
 }
 
 namespace {

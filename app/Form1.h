@@ -191,6 +191,7 @@ protected:
 
 private:
     void createControls();
+    void nameControls();
     void createMenus();
     void connectHandlers();
     void Form_Resize();

@@ -205,6 +205,8 @@ void Form1::createControls()
     frameOK = place(new QPushButton(QStringLiteral("set"), frameTimer), 1080, 840, 492, 280);
     frameTimer->setVisible(false);
 
+    nameControls();
+
     // Overlap order: the crop presets over the crop box, the timer panel over everything.
     if (Combo2)
         Combo2->raise();
@@ -214,4 +216,28 @@ void Form1::createControls()
     Timer1->setInterval(1000);
     Timer2 = new QTimer(this);
     Timer2->setInterval(1000);
+}
+
+void Form1::nameControls()
+{
+    // Object names let tests and accessibility tools find a control by its name.
+    const std::pair<QWidget*, const char*> controls[] = {
+        {Label10, "Label10"}, {Label11, "Label11"}, {cmdInput, "cmdInput"}, {cmdOutput, "cmdOutput"},
+        {Text4, "Text4"}, {Label8, "Label8"}, {File1, "File1"}, {Label9, "Label9"}, {Text3, "Text3"},
+        {Combo1, "Combo1"}, {Label4, "Label4"}, {Label13, "Label13"}, {Label7, "Label7"},
+        {optOnePass, "optOnePass"}, {Label1, "Label1"}, {chkCopytoStorage, "chkCopytoStorage"},
+        {Label12, "Label12"}, {lblPassInfo, "lblPassInfo"}, {Label2, "Label2"}, {chkTrim, "chkTrim"},
+        {txtMarkin, "txtMarkin"}, {txtMarkout, "txtMarkout"}, {optTwoPass, "optTwoPass"}, {Label3, "Label3"},
+        {txtCropTop, "txtCropTop"}, {chkCrop, "chkCrop"}, {Combo2, "Combo2"}, {txtCropLeft, "txtCropLeft"},
+        {txtCropRight, "txtCropRight"}, {chkVideo, "chkVideo"}, {chkAudio, "chkAudio"}, {Label5, "Label5"},
+        {txtCropBottom, "txtCropBottom"}, {ProgressBar1, "ProgressBar1"}, {Line1, "Line1"}, {Line2, "Line2"},
+        {cmdReset, "cmdReset"}, {cmdStart, "cmdStart"}, {cmdStop, "cmdStop"}, {Label6, "Label6"},
+        {Label17, "Label17"}, {Label16, "Label16"}, {Label14, "Label14"}, {Label15, "Label15"},
+        {File2, "File2"}, {frameTimer, "frameTimer"}, {lblClock, "lblClock"}, {txtTimer, "txtTimer"},
+        {Label19, "Label19"}, {frameOK, "frameOK"},
+    };
+    for (const auto& [control, name] : controls) {
+        if (control)
+            control->setObjectName(QString::fromLatin1(name));
+    }
 }

@@ -1,0 +1,36 @@
+#include "common/TestServices.h"
+
+#include "platform/PlatformError.h"
+
+#include <QDir>
+#include <QFile>
+
+void RecordingProgramStarter::StartProgram(const QString& program, const QString& argument)
+{
+    if (!failWith.isEmpty())
+        throw PlatformError(failWith);
+    starts.append({program, argument});
+}
+
+TestServices::TestServices()
+{
+    const QDir root(m_prefix.path());
+    root.mkpath(QStringLiteral("drive_c/Windows"));
+    root.mkpath(QStringLiteral("drive_c/Program Files/Vidmora"));
+    root.mkpath(QStringLiteral("sys/block"));
+    QFile mounts(root.filePath(QStringLiteral("mountinfo")));
+    mounts.open(QIODevice::WriteOnly);
+    reloadDrives();
+    services.boxes = &boxes;
+    services.clock = &clock;
+    services.starter = &starter;
+    services.programFolder = QStringLiteral("C:\\Program Files\\Vidmora");
+}
+
+void TestServices::reloadDrives()
+{
+    const QDir root(m_prefix.path());
+    drives = std::make_unique<DriveMap>(DriveMap::Sources{
+        root.path(), root.filePath(QStringLiteral("mountinfo")), root.filePath(QStringLiteral("sys/block"))});
+    services.drives = drives.get();
+}

@@ -1,0 +1,292 @@
+// The main window as it is created, before start-up runs.
+#include "app/Form1.h"
+#include "app/controls/Colours.h"
+#include "app/controls/FileListBox.h"
+#include "app/controls/OptionButton.h"
+#include "app/controls/PictureButton.h"
+#include "common/TestServices.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+const Deliverable& byTitle(const QString& title)
+{
+    return title == QLatin1String("Vidmora") ? vidmoraConstants() : sonmoraConstants();
+}
+
+const QStringList videoOnlyControls = {"Combo2", "chkCrop", "txtCropTop", "txtCropBottom",
+                                       "txtCropLeft", "txtCropRight", "chkAudio", "chkVideo"};
+
+} // namespace
+
+class Form1Test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void controlPlaces_data();
+    void controlPlaces();
+    void controlsOnlyTheVideoProgramHas_data();
+    void controlsOnlyTheVideoProgramHas();
+    void initialStatesThatHandlersRelyOn_data();
+    void initialStatesThatHandlersRelyOn();
+    void menusAndTheirMarks_data();
+    void menusAndTheirMarks();
+    void ownProgramsModeItemKeepsItsMark();
+    void sizeIsHeldAfterResize();
+    void sizeIsHeldAfterMinimizeAndRestore();
+    void overlapOrder();
+};
+
+void Form1Test::controlPlaces_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("twipRect");
+
+    const struct {
+        const char* name;
+        int left, top, width, height;
+    } places[] = {
+        {"Label10", 480, 120, 1692, 216}, {"Label11", 4080, 120, 1212, 204},
+        {"cmdInput", 480, 360, 1092, 300}, {"cmdOutput", 1920, 360, 1092, 300},
+        {"Text4", 3600, 360, 3492, 732}, {"Label8", 480, 720, 1692, 204},
+        {"File1", 0, 960, 3492, 1944}, {"Label9", 4080, 1200, 1452, 204},
+        {"Text3", 3600, 1440, 3492, 1524}, {"Combo1", 720, 3120, 6372, 315},
+        {"Label4", 120, 3180, 612, 252}, {"Label13", 240, 3600, 1572, 204},
+        {"Label7", 2520, 3600, 4452, 204}, {"optOnePass", 720, 3840, 1695, 200},
+        {"Label1", 2520, 3840, 2532, 204}, {"chkCopytoStorage", 5040, 3840, 900, 252},
+        {"Label12", 6000, 3852, 1092, 204}, {"lblPassInfo", 770, 4080, 255, 200},
+        {"Label2", 2520, 4080, 2532, 204}, {"chkTrim", 5040, 4080, 612, 252},
+        {"txtMarkin", 6000, 4110, 440, 200}, {"txtMarkout", 6580, 4110, 440, 200},
+        {"optTwoPass", 720, 4320, 1695, 200}, {"Label3", 2520, 4320, 2532, 204},
+        {"txtCropTop", 6360, 4350, 300, 200}, {"chkCrop", 5040, 4410, 612, 252},
+        {"Combo2", 5040, 4430, 2052, 288}, {"txtCropLeft", 6000, 4440, 300, 200},
+        {"txtCropRight", 6720, 4440, 300, 200}, {"chkVideo", 1560, 4530, 732, 252},
+        {"chkAudio", 840, 4560, 732, 192}, {"Label5", 2520, 4560, 2652, 204},
+        {"txtCropBottom", 6360, 4570, 300, 200}, {"ProgressBar1", 240, 4800, 6732, 96},
+        {"cmdReset", 240, 4920, 2172, 340}, {"cmdStart", 2520, 4920, 2172, 340},
+        {"cmdStop", 4800, 4920, 2172, 340}, {"Label6", 120, 5280, 4332, 204},
+        {"Label17", 240, 5280, 2172, 200}, {"Label16", 2520, 5280, 2172, 200},
+        {"Label14", 3720, 5280, 732, 132}, {"Label15", 5400, 5280, 1692, 200},
+        {"File2", 120, 4320, 492, 264}, {"frameTimer", 2400, 3480, 2412, 1332},
+        {"lblClock", 1116, 240, 936, 252}, {"txtTimer", 1080, 480, 660, 288},
+        {"Label19", 120, 500, 732, 252}, {"frameOK", 1080, 840, 492, 280},
+    };
+    for (const QString& program : {QStringLiteral("Vidmora"), QStringLiteral("Sonmora")}) {
+        for (const auto& place : places) {
+            const QString name = QString::fromLatin1(place.name);
+            if (program == QLatin1String("Sonmora") && videoOnlyControls.contains(name))
+                continue;
+            QTest::newRow(qPrintable(program + QLatin1Char(' ') + name))
+                << program << name
+                << QRect(place.left, place.top, place.width, place.height);
+        }
+    }
+}
+
+void Form1Test::controlPlaces()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, name);
+    QFETCH(QRect, twipRect);
+    TestServices test;
+    Form1 form(byTitle(program), test.services);
+    auto* control = form.findChild<QWidget*>(name);
+    QVERIFY2(control, qPrintable(name));
+    const QRect expected(twips(twipRect.left()), twips(twipRect.top()), twips(twipRect.width()), twips(twipRect.height()));
+    QCOMPARE(control->geometry(), expected);
+}
+
+void Form1Test::controlsOnlyTheVideoProgramHas_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const QString& name : videoOnlyControls)
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+void Form1Test::controlsOnlyTheVideoProgramHas()
+{
+    QFETCH(QString, name);
+    TestServices test;
+    Form1 video(vidmoraConstants(), test.services);
+    Form1 audio(sonmoraConstants(), test.services);
+    QVERIFY(video.findChild<QWidget*>(name));
+    QVERIFY(!audio.findChild<QWidget*>(name));
+}
+
+void Form1Test::initialStatesThatHandlersRelyOn_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::newRow("Vidmora") << "Vidmora";
+    QTest::newRow("Sonmora") << "Sonmora";
+}
+
+void Form1Test::initialStatesThatHandlersRelyOn()
+{
+    QFETCH(QString, program);
+    TestServices test;
+    Form1 form(byTitle(program), test.services);
+
+    QCOMPARE(form.windowTitle(), program);
+    QVERIFY(form.optTwoPass->isChecked());
+    QVERIFY(!form.optOnePass->isChecked());
+    QVERIFY(!form.chkTrim->isChecked());
+    QVERIFY(!form.chkCopytoStorage->isChecked());
+    QCOMPARE(form.chkCopytoStorage->text(), QStringLiteral("copy"));
+    for (QLineEdit* box : {form.txtMarkin, form.txtMarkout}) {
+        QVERIFY(!box->isEnabled());
+        QVERIFY(box->text().isEmpty());
+        QCOMPARE(BackColor(box), Colours::ButtonFace());
+    }
+    QCOMPARE(form.txtMarkin->toolTip(), QStringLiteral("remove seconds at start"));
+    QCOMPARE(form.txtMarkout->toolTip(), QStringLiteral("remove seconds at end"));
+    QCOMPARE(form.Label4->toolTip(), QStringLiteral("Default profile is ") + form.deliverable().ProfileFamily + QStringLiteral(" Medium"));
+
+    QCOMPARE(form.cmdInput->BackColor(), Colours::FolderButton);
+    QCOMPARE(form.cmdOutput->BackColor(), Colours::FolderButton);
+    QCOMPARE(BackColor(form.File1), Colours::Entry);
+    QCOMPARE(BackColor(form.Text3), Colours::Entry);
+    QCOMPARE(BackColor(form.Text4), Colours::Entry);
+
+    // Hidden at first: the summary, the bit-rate holder, the output list, the timer
+    // panel and the progress marks.
+    for (QWidget* hidden : std::initializer_list<QWidget*>{form.Label6, form.Label14, form.File2, form.frameTimer, form.Line1, form.Line2})
+        QVERIFY2(hidden->isHidden(), qPrintable(hidden->objectName()));
+    QCOMPARE(form.Label14->text(), QStringLiteral("Label14"));
+    QCOMPARE(form.ProgressBar1->minimum(), 0);
+    QCOMPARE(form.ProgressBar1->maximum(), 100);
+    QCOMPARE(form.ProgressBar1->value(), 0);
+    QCOMPARE(form.txtTimer->text(), QStringLiteral("00:00"));
+    QCOMPARE(form.lblClock->text(), QStringLiteral("00:00:00"));
+    QCOMPARE(form.frameOK->text(), QStringLiteral("set"));
+
+    for (QTimer* timer : {form.Timer1, form.Timer2}) {
+        QVERIFY(!timer->isActive());
+        QCOMPARE(timer->interval(), 1000);
+    }
+    QVERIFY(!form.Encoder);
+    QCOMPARE(form.intAudioPrePass, qint16(0));
+    QVERIFY(!form.varMarkIn.has_value());
+    QVERIFY(form.strProfileName.isEmpty());
+
+    if (form.isVideoProgram()) {
+        QVERIFY(form.chkAudio->isChecked());
+        QVERIFY(form.chkAudio->isEnabled());
+        QVERIFY(!form.chkVideo->isChecked());
+        QVERIFY(form.chkVideo->isEnabled());
+        QVERIFY(!form.chkCrop->isChecked());
+        QVERIFY(form.Combo2->isHidden());
+        QCOMPARE(form.Combo2->count(), 0);
+        QCOMPARE(form.Combo2->currentText(), QStringLiteral("select cropping values"));
+        for (QLineEdit* box : {form.txtCropTop, form.txtCropBottom, form.txtCropLeft, form.txtCropRight}) {
+            QVERIFY(!box->isEnabled());
+            QVERIFY(box->toolTip().isEmpty());
+        }
+    }
+}
+
+void Form1Test::menusAndTheirMarks_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<bool>("audioMarked");
+    QTest::addColumn<bool>("videoMarked");
+    QTest::newRow("Vidmora") << "Vidmora" << false << true;
+    QTest::newRow("Sonmora") << "Sonmora" << true << false;
+}
+
+void Form1Test::menusAndTheirMarks()
+{
+    QFETCH(QString, program);
+    QFETCH(bool, audioMarked);
+    QFETCH(bool, videoMarked);
+    TestServices test;
+    Form1 form(byTitle(program), test.services);
+
+    QStringList menus;
+    for (QAction* menu : form.menuBar()->actions())
+        menus << menu->text();
+    QCOMPARE(menus, (QStringList{"Settings", "Mode", "Help"}));
+
+    auto captions = [](QMenu* menu) {
+        QStringList texts;
+        for (QAction* action : menu->actions())
+            texts << action->text();
+        return texts;
+    };
+    QCOMPARE(captions(form.mnuProfile), (QStringList{"Current Profile", "Profile Setup", "Profile Editor",
+                                                     "Storage Cards", "Calculate File Size", "Timer"}));
+    QCOMPARE(captions(form.mnuMode), (QStringList{"Audio", "Video"}));
+    QCOMPARE(captions(form.mnuHelp), (QStringList{"Info", "Download Windows Media Encoder 9 Series", "About"}));
+    QVERIFY(!form.mnuRecalc->isChecked());
+    QVERIFY(!form.mnuTimer->isChecked());
+    QCOMPARE(form.mnuAudio->isChecked(), audioMarked);
+    QCOMPARE(form.mnuVideo->isChecked(), videoMarked);
+}
+
+void Form1Test::ownProgramsModeItemKeepsItsMark()
+{
+    TestServices test;
+    Form1 form(vidmoraConstants(), test.services);
+    form.mnuVideo->trigger();
+    form.mnuVideo->trigger();
+    QVERIFY(form.mnuVideo->isChecked());
+    QVERIFY(!form.mnuAudio->isChecked());
+}
+
+void Form1Test::sizeIsHeldAfterResize()
+{
+    TestServices test;
+    Form1 form(vidmoraConstants(), test.services);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QSize fixed = form.size();
+    QCOMPARE(fixed, form.fixedOuterSize());
+    QCOMPARE(form.centralWidget()->size(), QSize(twips(7116), twips(5628)));
+    form.resize(800, 700);
+    QCOMPARE(form.size(), fixed);
+    form.setGeometry(10, 10, 200, 100);
+    QTRY_COMPARE(form.size(), fixed);
+    QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
+}
+
+void Form1Test::sizeIsHeldAfterMinimizeAndRestore()
+{
+    TestServices test;
+    Form1 form(sonmoraConstants(), test.services);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.showMinimized();
+    QTRY_VERIFY(form.isMinimized());
+    form.showNormal();
+    QTRY_VERIFY(!form.isMinimized());
+    QCOMPARE(form.size(), form.fixedOuterSize());
+    QVERIFY(test.boxes.boxes().isEmpty());
+}
+
+void Form1Test::overlapOrder()
+{
+    TestServices test;
+    Form1 form(vidmoraConstants(), test.services);
+    const QObjectList siblings = form.centralWidget()->children();
+    // Later siblings lie above earlier ones.
+    QCOMPARE(siblings.last(), static_cast<QObject*>(form.frameTimer));
+    QVERIFY(siblings.indexOf(form.Combo2) > siblings.indexOf(form.chkCrop));
+    for (QWidget* box : {form.txtCropTop, form.txtCropBottom, form.txtCropLeft, form.txtCropRight})
+        QVERIFY(siblings.indexOf(form.Combo2) > siblings.indexOf(box));
+}
+
+QTEST_MAIN(Form1Test)
+#include "tst_form1.moc"
