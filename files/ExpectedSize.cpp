@@ -1,0 +1,42 @@
+#include "files/ExpectedSize.h"
+
+#include "app/Conventions.h"
+#include "platform/PlatformError.h"
+
+namespace ExpectedSize {
+
+qint16 audienceKbps(const QString& description)
+{
+    const qsizetype unit = description.indexOf(QStringLiteral("Kbps"), 0, Qt::CaseSensitive);
+    if (unit <= 0)
+        throw PlatformError(QStringLiteral("Invalid procedure call or argument"));
+    QString figure = description.left(unit - 1);
+    const qsizetype audience = figure.indexOf(QStringLiteral("Audience"), 0, Qt::CaseSensitive);
+    if (audience >= 0)
+        figure = figure.mid(audience);
+    figure.remove(QLatin1Char('\t'));
+    figure.remove(QStringLiteral("Audience:"), Qt::CaseSensitive);
+    return Conventions::toInt16(Conventions::decimalPointOrCommaToDouble(figure));
+}
+
+double kilobytes(double seconds, qint16 kbps)
+{
+    return Conventions::roundHalfEven(Conventions::roundHalfEven(seconds) * kbps / 8.0);
+}
+
+double megabytes(double seconds, qint16 kbps)
+{
+    return Conventions::roundHalfEven(Conventions::roundHalfEven(seconds) * kbps / 8192.0, 2);
+}
+
+QString kilobytesText(double kB)
+{
+    return QStringLiteral("expected file size: ") + QString::number(kB + 0.0, 'f', 0) + QStringLiteral(" kB");
+}
+
+QString megabytesText(double MB)
+{
+    return QStringLiteral("expected file size: ") + Conventions::decimalText(MB, 2) + QStringLiteral(" MB");
+}
+
+} // namespace ExpectedSize

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDialog>
+#include <array>
+
+class DirTree;
+class Form1;
+class QFrame;
+class QPushButton;
+
+// The small dialog in which the user picks a folder. Its buttons leave the choice in
+// Form1::Module1.strFolder and hide it; it is shown again as it was left.
+class Form9 : public QDialog {
+    Q_OBJECT
+public:
+    explicit Form9(Form1& owner);
+
+    // Outer size and place in twips, as a window of this kind is measured: the border
+    // and title bar included.
+    int Width() const;
+    int Height() const;
+    void Move(int left, int top);
+
+    DirTree* DirTree1 = nullptr;
+    QFrame* Picture1 = nullptr;
+    std::array<QPushButton*, 2> cmd{};   // 0 OK, 1 Cancel
+
+    void cmd_Click(int index);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void Form_Load();
+    void Form_Resize();
+
+    Form1& m_owner;
+};

@@ -1,0 +1,212 @@
+#include "folderpicker/ImageList.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+constexpr int side = 16;
+
+QPixmap canvas()
+{
+    QPixmap picture(side, side);
+    picture.fill(Qt::transparent);
+    return picture;
+}
+
+// The box of a drive as seen from the front, shared by the drive pictures.
+void drawDriveBox(QPainter& painter, const QColor& body)
+{
+    painter.setPen(QPen(QColor(70, 70, 70), 1));
+    painter.setBrush(body);
+    painter.drawRoundedRect(QRectF(1.5, 5.5, 13, 7), 1.5, 1.5);
+    painter.setPen(QPen(body.darker(160), 1));
+    painter.drawLine(QPointF(3.5, 10.5), QPointF(9.5, 10.5));
+}
+
+QPixmap unknownDrive()
+{
+    QPixmap picture = canvas();
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    drawDriveBox(painter, QColor(200, 200, 200));
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setPixelSize(9);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(QColor(30, 30, 160));
+    painter.drawText(QRect(9, 0, 7, 9), Qt::AlignCenter, QStringLiteral("?"));
+    return picture;
+}
+
+QPixmap fixedDrive()
+{
+    QPixmap picture = canvas();
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    drawDriveBox(painter, QColor(190, 190, 185));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(40, 200, 60));   // the busy light
+    painter.drawEllipse(QRectF(11, 9, 2.5, 2.5));
+    return picture;
+}
+
+QPixmap ramDrive()
+{
+    QPixmap picture = canvas();
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // A memory module: a green board with black chips and gold contacts.
+    painter.setPen(QPen(QColor(20, 90, 30), 1));
+    painter.setBrush(QColor(40, 150, 60));
+    painter.drawRect(QRectF(0.5, 4.5, 15, 7));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(25, 25, 25));
+    for (int chip = 0; chip < 3; ++chip)
+        painter.drawRect(QRectF(2 + chip * 4.5, 6, 3, 3));
+    painter.setBrush(QColor(220, 180, 40));
+    for (int pin = 0; pin < 7; ++pin)
+        painter.drawRect(QRectF(1.5 + pin * 2, 10, 1, 1.5));
+    return picture;
+}
+
+QPixmap removableDrive()
+{
+    QPixmap picture = canvas();
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // A diskette: dark body, metal shutter, white label.
+    painter.setPen(QPen(QColor(10, 10, 40), 1));
+    painter.setBrush(QColor(40, 50, 120));
+    painter.drawRect(QRectF(1.5, 1.5, 13, 13));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(200, 200, 205));
+    painter.drawRect(QRectF(4.5, 2, 7, 4.5));
+    painter.setBrush(QColor(40, 50, 120));
+    painter.drawRect(QRectF(9, 3, 1.5, 2.5));
+    painter.setBrush(QColor(245, 245, 240));
+    painter.drawRect(QRectF(3.5, 8.5, 9, 5.5));
+    return picture;
+}
+
+QPixmap cdDrive()
+{
+    QPixmap picture = canvas();
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QRadialGradient shine(QPointF(6, 6), 9);
+    shine.setColorAt(0, QColor(250, 250, 255));
+    shine.setColorAt(0.6, QColor(190, 200, 225));
+    shine.setColorAt(1, QColor(170, 150, 210));
+    painter.setPen(QPen(QColor(110, 110, 130), 1));
+    painter.setBrush(shine);
+    painter.drawEllipse(QRectF(1, 1, 14, 14));
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(QRectF(6, 6, 4, 4));
+    return picture;
+}
+
+void drawFolderBack(QPainter& painter, const QColor& body)
+{
+    painter.setPen(QPen(QColor(150, 110, 20), 1));
+    painter.setBrush(body.darker(115));
+    QPainterPath back;
+    back.moveTo(1.5, 13.5);
+    back.lineTo(1.5, 3.5);
+    back.lineTo(6, 3.5);
+    back.lineTo(7.5, 5);
+    back.lineTo(14.5, 5);
+    back.lineTo(14.5, 13.5);
+    back.closeSubpath();
+    painter.drawPath(back);
+}
+
+QPixmap closedFolder()
+{
+    QPixmap picture = canvas();
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor body(240, 200, 80);
+    drawFolderBack(painter, body);
+    painter.setBrush(body);
+    painter.drawRect(QRectF(1.5, 6.5, 13, 7));
+    return picture;
+}
+
+QPixmap openFolder()
+{
+    QPixmap picture = canvas();
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor body(245, 210, 95);
+    drawFolderBack(painter, body);
+    painter.setPen(QPen(QColor(150, 110, 20), 1));
+    painter.setBrush(QColor(255, 255, 250));
+    painter.drawRect(QRectF(3, 4.5, 9, 6));   // a sheet inside
+    QPainterPath flap;   // the front, tipped forward
+    flap.moveTo(1.5, 13.5);
+    flap.lineTo(4, 7.5);
+    flap.lineTo(15.5, 7.5);
+    flap.lineTo(13, 13.5);
+    flap.closeSubpath();
+    painter.setBrush(body);
+    painter.drawPath(flap);
+    return picture;
+}
+
+QPixmap remoteDrive()
+{
+    QPixmap picture = canvas();
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.save();
+    painter.translate(0, -3);
+    drawDriveBox(painter, QColor(190, 190, 185));
+    painter.restore();
+    // The cable to the network beneath the drive.
+    painter.setPen(QPen(QColor(40, 90, 170), 1.5));
+    painter.drawLine(QPointF(8, 9.5), QPointF(8, 13.5));
+    painter.drawLine(QPointF(2, 13.5), QPointF(14, 13.5));
+    return picture;
+}
+
+} // namespace
+
+ImageList::ImageList()
+{
+    m_entries = {
+        {QStringLiteral("unknown"), unknownDrive()},
+        {QStringLiteral("fixed"), fixedDrive()},
+        {QStringLiteral("ram"), ramDrive()},
+        {QStringLiteral("remove"), removableDrive()},
+        {QStringLiteral("cd"), cdDrive()},
+        {QStringLiteral("folder"), closedFolder()},
+        {QStringLiteral("open"), openFolder()},
+        {QStringLiteral("remote"), remoteDrive()},
+    };
+}
+
+QStringList ImageList::keys() const
+{
+    QStringList result;
+    for (const Entry& entry : m_entries)
+        result.append(entry.key);
+    return result;
+}
+
+QPixmap ImageList::picture(const QString& key) const
+{
+    for (const Entry& entry : m_entries) {
+        if (entry.key == key)
+            return entry.picture;
+    }
+    return QPixmap();
+}
+
+QIcon ImageList::icon(const QString& key, const QString& selectedKey) const
+{
+    QIcon result(picture(key));
+    if (!selectedKey.isEmpty())
+        result.addPixmap(picture(selectedKey), QIcon::Selected);
+    return result;
+}
