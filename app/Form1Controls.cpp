@@ -89,9 +89,13 @@ void Form1::createControls()
     auto* area = new QWidget(this);
     area->setFixedSize(twips(7116), twips(5628));
     setCentralWidget(area);
+    // A narrow sans serif keeps the captions inside their small controls.
     QFont windowFont = area->font();
+    windowFont.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"), QStringLiteral("Arial"),
+                            windowFont.family()});
     windowFont.setPixelSize(11);
     area->setFont(windowFont);
+    area->setStyleSheet(QStringLiteral("QCheckBox, QRadioButton { spacing: 3px; }"));
 
     Label10 = label(area, QStringLiteral("1. Select Folders:"), 480, 120, 1692, 216,
                     QStringLiteral("Step 1: Use input/output buttons to select directories."));
