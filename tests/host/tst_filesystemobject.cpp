@@ -1,0 +1,557 @@
+#include "FakeHost.h"
+
+#include "platform/PlatformError.h"
+#include "platform/host/DriveMap.h"
+#include "platform/host/FileSystemObject.h"
+
+#include <QStorageInfo>
+#include <QtTest>
+#include <functional>
+#include <unistd.h>
+
+namespace {
+
+QString failure(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const PlatformError& error) {
+        return error.description();
+    }
+    return QStringLiteral("(no failure)");
+}
+
+QByteArray contentOf(const QString& hostPath)
+{
+    QFile file(hostPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+QStringList sorted(QStringList names)
+{
+    names.sort();
+    return names;
+}
+
+QStringList everythingIn(const QString& hostFolder)
+{
+    return QDir(hostFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+bool runningAsRoot()
+{
+    return ::geteuid() == 0;
+}
+
+// C: with the program folder, D: a card labelled "MY CARD", E: a disc, F: a share, and
+// from the drives file R: a RAM disk, U: of unknown type, V: an empty card reader,
+// W: a fixed drive whose folder is gone, X: a share that is not there.
+struct World {
+    FakeHost host;
+    QString card = host.folder("media/CARD");
+    QString disc = host.folder("media/DISC");
+    QString share = host.folder("mnt/share");
+    DriveMap drives{prepare()};
+    FileSystemObject fso{drives};
+
+    DriveMap::Sources prepare()
+    {
+        host.writeFile(host.driveC() + "/Program Files/Vidmora/Vidmora.ini", "[Settings]\r\n");
+        host.writeFile(host.driveC() + "/Out/clip.wmv", "encoded video");
+        host.writeFile(card + "/Clips/a.vob", "card video");
+        host.addDisk("sdb", true, {"sdb1"});
+        host.addDisk("sr0", true, {}, "5");
+        host.addMount(card, "vfat", "/dev/sdb1");
+        host.addMount(disc, "iso9660", "/dev/sr0");
+        host.addMount(share, "cifs", "//server/share");
+        host.addLabel("MY\\x20CARD", "sdb1");
+        host.addLabel("DVD_VIDEO", "sr0");
+        const QString h = host.path();
+        host.folder("ram");
+        host.folder("odd");
+        host.writeDrivesFile(QStringLiteral("R=%1/ram ram\nU=%1/odd unknown\nV=%1/media/EMPTY removable\n"
+                                            "W=%1/gone fixed\nX=%1/offline network\n")
+                                 .arg(h)
+                                 .toUtf8());
+        return host.sources();
+    }
+};
+
+} // namespace
+
+class TestFileSystemObject : public QObject {
+    Q_OBJECT
+
+private slots:
+    void fileAndFolderExist_data();
+    void fileAndFolderExist();
+    void readsLinesWithoutLineEnds_data();
+    void readsLinesWithoutLineEnds();
+    void readLinePastTheEndFails();
+    void openTextFileFails_data();
+    void openTextFileFails();
+    void getDriveName_data();
+    void getDriveName();
+    void drives_data();
+    void drives();
+    void getDriveFailsWithoutDrive_data();
+    void getDriveFailsWithoutDrive();
+    void labelsAndSizesOfReadyDrives();
+    void notReadyDriveFails_data();
+    void notReadyDriveFails();
+    void copyFile_data();
+    void copyFile();
+    void copyFileOfManyChunks();
+    void copyFileFailsAndChangesNothing_data();
+    void copyFileFailsAndChangesNothing();
+    void copyFileRespectsWriteProtection();
+    void writeFileAtomically();
+    void writeFileAtomicallyFails_data();
+    void writeFileAtomicallyFails();
+    void listsRealNamesWithoutHiddenEntries();
+    void listingFails_data();
+    void listingFails();
+    void getDriveTypeA_data();
+    void getDriveTypeA();
+    void volumeLabel_data();
+    void volumeLabel();
+};
+
+void TestFileSystemObject::fileAndFolderExist_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("isFile");
+    QTest::addColumn<bool>("isFolder");
+
+    QTest::newRow("file") << "C:\\Program Files\\Vidmora\\Vidmora.ini" << true << false;
+    QTest::newRow("file, other case") << "c:\\program files\\VIDMORA\\vidmora.INI" << true << false;
+    QTest::newRow("folder") << "C:\\Program Files\\Vidmora" << false << true;
+    QTest::newRow("folder with separator") << "C:\\Program Files\\Vidmora\\" << false << true;
+    QTest::newRow("drive root") << "C:\\" << false << true;
+    QTest::newRow("card file") << "D:\\clips\\A.VOB" << true << false;
+    QTest::newRow("missing file") << "C:\\Program Files\\Vidmora\\none.ini" << false << false;
+    QTest::newRow("below a file") << "C:\\Program Files\\Vidmora\\Vidmora.ini\\x" << false << false;
+    QTest::newRow("no such drive") << "Q:\\Video" << false << false;
+    QTest::newRow("empty reader") << "V:\\" << false << false;
+    QTest::newRow("relative") << "Vidmora.ini" << false << false;
+}
+
+void TestFileSystemObject::fileAndFolderExist()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, isFile);
+    QFETCH(bool, isFolder);
+    World world;
+    QCOMPARE(world.fso.FileExists(path), isFile);
+    QCOMPARE(world.fso.FolderExists(path), isFolder);
+}
+
+void TestFileSystemObject::readsLinesWithoutLineEnds_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("CR LF") << QByteArray("one\r\ntwo\r\n") << QStringList{"one", "two"};
+    QTest::newRow("LF") << QByteArray("one\ntwo\n") << QStringList{"one", "two"};
+    QTest::newRow("last line without end") << QByteArray("one\r\ntwo") << QStringList{"one", "two"};
+    QTest::newRow("empty lines kept") << QByteArray("one\r\n\r\n\ntwo\r\n") << QStringList{"one", "", "", "two"};
+    QTest::newRow("lone CR stays in the line") << QByteArray("one\rtwo\n") << QStringList{"one\rtwo"};
+    QTest::newRow("blanks kept") << QByteArray("  x = 1 \r\n") << QStringList{"  x = 1 "};
+    QTest::newRow("empty file") << QByteArray() << QStringList{};
+    QTest::newRow("one empty line") << QByteArray("\r\n") << QStringList{""};
+    QTest::newRow("UTF-8 with byte-order mark") << QByteArray("\xEF\xBB\xBF" "caf\xC3\xA9\r\n") << QStringList{"caf\u00e9"};
+    QTest::newRow("Latin-1") << QByteArray("caf\xE9\r\nD:\\Vid\xE9os\r\n") << QStringList{"caf\u00e9", "D:\\Vid\u00e9os"};
+}
+
+void TestFileSystemObject::readsLinesWithoutLineEnds()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, lines);
+    World world;
+    world.host.writeFile(world.host.driveC() + "/Program Files/Vidmora/Vidmora.ini", content);
+
+    const auto stream = world.fso.OpenTextFile("C:\\Program Files\\Vidmora\\VIDMORA.INI");
+    QStringList read;
+    while (!stream->AtEndOfStream())
+        read << stream->ReadLine();
+    stream->Close();
+    QCOMPARE(read, lines);
+}
+
+void TestFileSystemObject::readLinePastTheEndFails()
+{
+    World world;
+    const QString path = "C:\\Program Files\\Vidmora\\Vidmora.ini";
+    const auto stream = world.fso.OpenTextFile(path);
+    QCOMPARE(stream->ReadLine(), QStringLiteral("[Settings]"));
+    QVERIFY(stream->AtEndOfStream());
+    QCOMPARE(failure([&] { stream->ReadLine(); }), "Input past end of file: " + path);
+
+    // The stream holds nothing open: the file can be replaced while it is being read.
+    const auto again = world.fso.OpenTextFile(path);
+    world.fso.WriteFileAtomically(path, "new\r\n");
+    QCOMPARE(again->ReadLine(), QStringLiteral("[Settings]"));
+    again->Close();
+    QVERIFY(again->AtEndOfStream());
+    QVERIFY(failure([&] { again->ReadLine(); }).contains(path));
+}
+
+void TestFileSystemObject::openTextFileFails_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("description");
+
+    QTest::newRow("missing file") << "C:\\Program Files\\Vidmora\\none.ini" << "File not found: C:\\Program Files\\Vidmora\\none.ini";
+    QTest::newRow("missing folder") << "C:\\Nowhere\\Vidmora.ini" << "Path not found: C:\\Nowhere\\Vidmora.ini";
+    QTest::newRow("folder") << "C:\\Program Files" << "Permission denied: C:\\Program Files is a folder";
+    QTest::newRow("no such drive") << "Q:\\Vidmora.ini" << "Path not found: Q:\\Vidmora.ini (there is no drive Q:)";
+}
+
+void TestFileSystemObject::openTextFileFails()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, description);
+    World world;
+    QCOMPARE(failure([&] { world.fso.OpenTextFile(path); }), description);
+}
+
+void TestFileSystemObject::getDriveName_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("driveName");
+
+    QTest::newRow("root") << "E:\\" << "E:";
+    QTest::newRow("lower case kept") << "e:\\" << "e:";
+    QTest::newRow("folder") << "D:\\Video\\Clips" << "D:";
+    QTest::newRow("letter and colon") << "F:" << "F:";
+    QTest::newRow("share") << "\\\\server\\share\\Video" << "\\\\server\\share";
+    QTest::newRow("relative") << "Video\\clip.vob" << "";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestFileSystemObject::getDriveName()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, driveName);
+    World world;
+    QCOMPARE(world.fso.GetDriveName(path), driveName);
+}
+
+void TestFileSystemObject::drives_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("letter");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("ready");
+
+    QTest::newRow("C: fixed") << "C:" << "C" << int(FsoFixed) << true;
+    QTest::newRow("D: card") << "d:" << "D" << int(FsoRemovable) << true;
+    QTest::newRow("E: disc") << "E:\\" << "E" << int(FsoCdRom) << true;
+    QTest::newRow("F: share") << "F" << "F" << int(FsoNetwork) << true;
+    QTest::newRow("R: RAM disk") << "R:" << "R" << int(FsoRamDisk) << true;
+    QTest::newRow("U: unknown") << "U:" << "U" << int(FsoUnknown) << true;
+    QTest::newRow("V: empty reader") << "V:" << "V" << int(FsoRemovable) << false;
+    QTest::newRow("W: folder gone") << "W:" << "W" << int(FsoFixed) << false;
+    QTest::newRow("X: share away") << "X:" << "X" << int(FsoNetwork) << false;
+    QTest::newRow("Z: host") << "Z:" << "Z" << int(FsoFixed) << true;
+}
+
+void TestFileSystemObject::drives()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, letter);
+    QFETCH(int, type);
+    QFETCH(bool, ready);
+    World world;
+
+    QVERIFY(world.fso.DriveExists(letter + ":\\"));
+    const auto drive = world.fso.GetDrive(name);
+    QCOMPARE(drive->DriveLetter(), letter);
+    QCOMPARE(drive->DriveType(), type);
+    QCOMPARE(drive->IsReady(), ready);
+}
+
+void TestFileSystemObject::getDriveFailsWithoutDrive_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("letter without drive") << "Q:";
+    QTest::newRow("root without drive") << "Q:\\";
+    QTest::newRow("folder path") << "C:\\Windows";
+    QTest::newRow("empty") << "";
+}
+
+void TestFileSystemObject::getDriveFailsWithoutDrive()
+{
+    QFETCH(QString, name);
+    World world;
+    QCOMPARE(failure([&] { world.fso.GetDrive(name); }), "Drive not found: " + name);
+    QVERIFY(!world.fso.DriveExists(name));
+}
+
+void TestFileSystemObject::labelsAndSizesOfReadyDrives()
+{
+    World world;
+    QCOMPARE(world.fso.GetDrive("D:")->VolumeName(), QStringLiteral("MY CARD"));
+    QCOMPARE(world.fso.GetDrive("E:")->VolumeName(), QStringLiteral("DVD_VIDEO"));
+
+    const QStorageInfo storage(world.card);
+    const auto card = world.fso.GetDrive("D:");
+    QCOMPARE(card->TotalSize(), double(storage.bytesTotal()));
+    QVERIFY(card->FreeSpace() > 0);
+    QVERIFY(card->FreeSpace() <= card->TotalSize());
+}
+
+void TestFileSystemObject::notReadyDriveFails_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("empty card reader") << "V:";
+    QTest::newRow("fixed drive whose folder is gone") << "W:";
+    QTest::newRow("share that is not there") << "X:";
+}
+
+void TestFileSystemObject::notReadyDriveFails()
+{
+    QFETCH(QString, name);
+    World world;
+    const auto drive = world.fso.GetDrive(name);
+    const QString notReady = "Drive not ready: " + name;
+    QCOMPARE(failure([&] { drive->VolumeName(); }), notReady);
+    QVERIFY(failure([&] { drive->TotalSize(); }).startsWith(notReady));
+    QVERIFY(failure([&] { drive->FreeSpace(); }).startsWith(notReady));
+}
+
+void TestFileSystemObject::copyFile_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("copy"); // host path below the card
+
+    QTest::newRow("into the card root") << "C:\\Out\\clip.wmv" << "D:\\" << "clip.wmv";
+    QTest::newRow("source named in another case") << "c:\\OUT\\CLIP.WMV" << "D:\\" << "clip.wmv";
+    QTest::newRow("folder without separator") << "C:\\Out\\clip.wmv" << "D:\\Clips" << "Clips/clip.wmv";
+    QTest::newRow("folder named in another case") << "C:\\Out\\clip.wmv" << "d:\\CLIPS\\" << "Clips/clip.wmv";
+    QTest::newRow("replaces a file of that name") << "C:\\Out\\clip.wmv" << "D:\\Old\\" << "Old/clip.wmv";
+    QTest::newRow("replaces a file named in another case") << "C:\\Out\\clip.wmv" << "D:\\Upper\\" << "Upper/CLIP.WMV";
+}
+
+void TestFileSystemObject::copyFile()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, folder);
+    QFETCH(QString, copy);
+    World world;
+    world.host.writeFile(world.card + "/Old/clip.wmv", "an older and much longer encoding of the clip");
+    world.host.writeFile(world.card + "/Upper/CLIP.WMV", "older");
+    const QString copyPath = world.card + '/' + copy;
+    const QString copyFolder = QFileInfo(copyPath).absolutePath();
+    QStringList expectedEntries = everythingIn(copyFolder);
+    if (!expectedEntries.contains(QFileInfo(copyPath).fileName())) {
+        expectedEntries << QFileInfo(copyPath).fileName();
+        expectedEntries.sort();
+    }
+
+    world.fso.CopyFile(source, folder);
+
+    QCOMPARE(contentOf(copyPath), QByteArray("encoded video"));
+    QCOMPARE(everythingIn(copyFolder), expectedEntries);
+    QCOMPARE(contentOf(world.host.driveC() + "/Out/clip.wmv"), QByteArray("encoded video"));
+}
+
+void TestFileSystemObject::copyFileOfManyChunks()
+{
+    World world;
+    QByteArray video;
+    for (int i = 0; video.size() < 3 * 1024 * 1024 + 1234; ++i)
+        video.append(QByteArray::number(i)).append(' ');
+    world.host.writeFile(world.host.driveC() + "/Out/long.wmv", video);
+    world.fso.CopyFile("C:\\Out\\long.wmv", "D:\\");
+    QVERIFY(contentOf(world.card + "/long.wmv") == video);
+}
+
+void TestFileSystemObject::copyFileFailsAndChangesNothing_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("description");
+
+    QTest::newRow("missing source") << "C:\\Out\\none.wmv" << "D:\\" << "File not found: C:\\Out\\none.wmv";
+    QTest::newRow("source is a folder") << "C:\\Out" << "D:\\" << "File not found: C:\\Out";
+    QTest::newRow("source drive missing") << "Q:\\clip.wmv" << "D:\\" << "Path not found: Q:\\clip.wmv (there is no drive Q:)";
+    QTest::newRow("missing folder") << "C:\\Out\\clip.wmv" << "D:\\Nowhere\\" << "Path not found: D:\\Nowhere\\";
+    QTest::newRow("folder is a file") << "C:\\Out\\clip.wmv" << "D:\\Clips\\a.vob\\" << "Path not found: D:\\Clips\\a.vob\\";
+    QTest::newRow("empty card reader") << "C:\\Out\\clip.wmv" << "V:\\" << "Path not found: V:\\";
+    QTest::newRow("folder drive missing") << "C:\\Out\\clip.wmv" << "Q:\\" << "Path not found: Q:\\ (there is no drive Q:)";
+    QTest::newRow("a folder has the name") << "C:\\Out\\clip.wmv" << "D:\\Taken\\" << "Permission denied: D:\\Taken\\clip.wmv is a folder";
+    QTest::newRow("onto itself") << "C:\\Out\\clip.wmv" << "c:\\out\\" << "Permission denied: C:\\Out\\clip.wmv cannot be copied onto itself";
+}
+
+void TestFileSystemObject::copyFileFailsAndChangesNothing()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, folder);
+    QFETCH(QString, description);
+    World world;
+    world.host.folder("media/CARD/Taken/clip.wmv");
+    const QStringList cardBefore = everythingIn(world.card);
+    const QStringList outBefore = everythingIn(world.host.driveC() + "/Out");
+
+    QCOMPARE(failure([&] { world.fso.CopyFile(source, folder); }), description);
+
+    QCOMPARE(everythingIn(world.card), cardBefore);
+    QCOMPARE(everythingIn(world.host.driveC() + "/Out"), outBefore);
+    QCOMPARE(contentOf(world.host.driveC() + "/Out/clip.wmv"), QByteArray("encoded video"));
+}
+
+void TestFileSystemObject::copyFileRespectsWriteProtection()
+{
+    if (runningAsRoot())
+        QSKIP("write protection does not hold for the superuser");
+    World world;
+    const QString locked = world.host.folder("media/CARD/Locked");
+    world.host.writeFile(world.card + "/Old/clip.wmv", "kept");
+    QFile::setPermissions(world.card + "/Old/clip.wmv", QFile::ReadOwner | QFile::ReadUser);
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser);
+
+    QCOMPARE(failure([&] { world.fso.CopyFile("C:\\Out\\clip.wmv", "D:\\Locked\\"); }),
+             QStringLiteral("Permission denied: D:\\Locked\\clip.wmv"));
+    QCOMPARE(everythingIn(locked), QStringList());
+    QCOMPARE(failure([&] { world.fso.CopyFile("C:\\Out\\clip.wmv", "D:\\Old\\"); }),
+             QStringLiteral("Permission denied: D:\\Old\\clip.wmv"));
+    QCOMPARE(contentOf(world.card + "/Old/clip.wmv"), QByteArray("kept"));
+
+    QFile::setPermissions(world.host.driveC() + "/Out/clip.wmv", QFileDevice::Permissions());
+    QCOMPARE(failure([&] { world.fso.CopyFile("C:\\Out\\clip.wmv", "D:\\"); }),
+             QStringLiteral("Permission denied: C:\\Out\\clip.wmv"));
+    QVERIFY(!QFile::exists(world.card + "/clip.wmv"));
+
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void TestFileSystemObject::writeFileAtomically()
+{
+    World world;
+    const QString settings = world.host.driveC() + "/Program Files/Vidmora/Vidmora.ini";
+    QFile::setPermissions(settings, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+
+    // Written under the real name, whatever the case the caller uses.
+    world.fso.WriteFileAtomically("C:\\PROGRAM FILES\\vidmora\\VIDMORA.INI", "[Settings]\r\nProfile=Pocket\r\n");
+    QCOMPARE(contentOf(settings), QByteArray("[Settings]\r\nProfile=Pocket\r\n"));
+    QCOMPARE(everythingIn(world.host.driveC() + "/Program Files/Vidmora"), QStringList{"Vidmora.ini"});
+    QCOMPARE(QFile::permissions(settings) & (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther),
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+
+    world.fso.WriteFileAtomically("C:\\Program Files\\Vidmora\\Sonmora.ini", "");
+    QCOMPARE(contentOf(world.host.driveC() + "/Program Files/Vidmora/Sonmora.ini"), QByteArray(""));
+}
+
+void TestFileSystemObject::writeFileAtomicallyFails_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("description");
+
+    QTest::newRow("missing folder") << "C:\\Nowhere\\Vidmora.ini" << "Path not found: C:\\Nowhere\\Vidmora.ini";
+    QTest::newRow("a folder has the name") << "C:\\Program Files\\Vidmora" << "Permission denied: C:\\Program Files\\Vidmora is a folder";
+    QTest::newRow("no such drive") << "Q:\\Vidmora.ini" << "Path not found: Q:\\Vidmora.ini (there is no drive Q:)";
+    QTest::newRow("empty card reader") << "V:\\Vidmora.ini" << "Path not found: V:\\Vidmora.ini";
+}
+
+void TestFileSystemObject::writeFileAtomicallyFails()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, description);
+    World world;
+    const QStringList before = everythingIn(world.host.driveC() + "/Program Files/Vidmora");
+    QCOMPARE(failure([&] { world.fso.WriteFileAtomically(path, "x"); }), description);
+    QCOMPARE(everythingIn(world.host.driveC() + "/Program Files/Vidmora"), before);
+    QCOMPARE(contentOf(world.host.driveC() + "/Program Files/Vidmora/Vidmora.ini"), QByteArray("[Settings]\r\n"));
+}
+
+void TestFileSystemObject::listsRealNamesWithoutHiddenEntries()
+{
+    World world;
+    world.host.folder("media/CARD/my CLIPS");
+    world.host.folder("media/CARD/.Trash-1000");
+    world.host.writeFile(world.card + "/B.WMV", "x");
+    world.host.writeFile(world.card + "/.hidden", "x");
+    std::filesystem::create_symlink((world.card + "/Clips").toStdString(), (world.card + "/Linked").toStdString());
+
+    QCOMPARE(sorted(world.fso.SubFolderNames("d:\\")), (QStringList{"Clips", "Linked", "my CLIPS"}));
+    QCOMPARE(sorted(world.fso.FileNames("D:")), QStringList{"B.WMV"});
+    QCOMPARE(sorted(world.fso.FileNames("D:\\CLIPS\\")), QStringList{"a.vob"});
+    QCOMPARE(world.fso.SubFolderNames("D:\\Clips"), QStringList());
+}
+
+void TestFileSystemObject::listingFails_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("missing folder") << "D:\\Nowhere" << "Path not found: D:\\Nowhere";
+    QTest::newRow("a file") << "D:\\Clips\\a.vob" << "Path not found: D:\\Clips\\a.vob";
+    QTest::newRow("empty card reader") << "V:\\" << "Path not found: V:\\";
+    QTest::newRow("no such drive") << "Q:\\" << "Path not found: Q:\\ (there is no drive Q:)";
+}
+
+void TestFileSystemObject::listingFails()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, description);
+    World world;
+    QCOMPARE(failure([&] { world.fso.SubFolderNames(folder); }), description);
+    QCOMPARE(failure([&] { world.fso.FileNames(folder); }), description);
+}
+
+void TestFileSystemObject::getDriveTypeA_data()
+{
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<int>("type");
+
+    QTest::newRow("fixed") << "C:\\" << 3;
+    QTest::newRow("fixed, lower case, no separator") << "c:" << 3;
+    QTest::newRow("host root") << "Z:\\" << 3;
+    QTest::newRow("removable") << "D:\\" << 2;
+    QTest::newRow("empty card reader is still removable") << "V:\\" << 2;
+    QTest::newRow("CD-ROM") << "E:\\" << 5;
+    QTest::newRow("network") << "F:\\" << 4;
+    QTest::newRow("share away is still network") << "X:\\" << 4;
+    QTest::newRow("RAM disk") << "R:\\" << 6;
+    QTest::newRow("not determined") << "U:\\" << 0;
+    QTest::newRow("fixed drive whose folder is gone") << "W:\\" << 1;
+    QTest::newRow("no drive") << "Q:\\" << 1;
+    QTest::newRow("A: not there") << "A:\\" << 1;
+    QTest::newRow("a folder, not a root") << "C:\\Windows" << 1;
+    QTest::newRow("letter alone") << "C" << 1;
+    QTest::newRow("empty") << "" << 1;
+}
+
+void TestFileSystemObject::getDriveTypeA()
+{
+    QFETCH(QString, root);
+    QFETCH(int, type);
+    World world;
+    QCOMPARE(::GetDriveTypeA(world.drives, root), type);
+}
+
+void TestFileSystemObject::volumeLabel_data()
+{
+    QTest::addColumn<QString>("letterColon");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("card") << "D:" << "MY CARD";
+    QTest::newRow("disc") << "e:" << "DVD_VIDEO";
+    QTest::newRow("empty card reader") << "V:" << "";
+    QTest::newRow("no drive") << "Q:" << "";
+    QTest::newRow("not a drive") << "C:\\Windows" << "";
+}
+
+void TestFileSystemObject::volumeLabel()
+{
+    QFETCH(QString, letterColon);
+    QFETCH(QString, label);
+    World world;
+    QCOMPARE(::VolumeLabel(world.drives, letterColon), label);
+    // C: and Z: carry the label of the file system that holds their folders.
+    QCOMPARE(::VolumeLabel(world.drives, "C:"), QStorageInfo(world.host.driveC()).name());
+    QCOMPARE(::VolumeLabel(world.drives, "Z:"), QStorageInfo("/").name());
+}
+
+QTEST_GUILESS_MAIN(TestFileSystemObject)
+#include "tst_filesystemobject.moc"
