@@ -1,10 +1,153 @@
-// The settings file beside the program.
+// The settings file beside the program: eleven lines, each value found by its line
+// number, so the section lines are there for a reader of the file, not for the program.
+#include "app/Conventions.h"
 #include "app/Form1.h"
+#include "app/controls/OptionButton.h"
+#include "platform/PlatformError.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <optional>
+
+namespace {
+
+// Runs one statement of a step-by-step procedure: a failing statement is skipped and
+// the procedure goes on with the next one.
+template <typename Statement>
+void skipOnFailure(Statement statement)
+{
+    try {
+        statement();
+    } catch (const std::exception&) {
+    }
+}
+
+QString settingsFilePath(const Form1& form)
+{
+    return form.services().programFolder + form.deliverable().SettingsFileName;
+}
+
+// The window's file-system object, or one made for this call once it has been released
+// (the companion switch releases it and saves before the window unloads and saves again).
+const FileSystemObject& fileSystemOf(const Form1& form, std::optional<FileSystemObject>& ownObject)
+{
+    if (form.objFSO)
+        return *form.objFSO;
+    return ownObject.emplace(*form.services().drives);
+}
+
+QString nextLine(const std::unique_ptr<TextStream>& stream)
+{
+    if (!stream)
+        throw PlatformError(QStringLiteral("File not open"));
+    return stream->ReadLine();
+}
+
+void applyOnePass(Form1& form)
+{
+    skipOnFailure([&] { form.optOnePass->setValue(true); });
+    skipOnFailure([&] { form.optTwoPass->setValue(false); });
+    form.intAudioPrePass = 0;
+    if (form.chkAudio)
+        skipOnFailure([&] { form.chkAudio->setChecked(false); });
+    if (!form.isVideoProgram())
+        return;
+    form.intVideoPrePass = 0;
+    skipOnFailure([&] { form.chkVideo->setChecked(false); });
+}
+
+void applyTwoPass(Form1& form)
+{
+    skipOnFailure([&] { form.optTwoPass->setValue(true); });
+    skipOnFailure([&] { form.optOnePass->setValue(false); });
+    form.intAudioPrePass = 1;
+    if (form.chkAudio)
+        skipOnFailure([&] { form.chkAudio->setChecked(true); });
+    if (!form.isVideoProgram())
+        return;
+    form.intVideoPrePass = 0;
+    skipOnFailure([&] { form.chkVideo->setChecked(false); });
+}
+
+} // namespace
 
 void Form1::EditFile()
 {
+    QStringList lines;
+    lines << m_deliverable.ProfileSectionKey;
+    // Line 2 is written even without a profile to name, so that every later value
+    // stays on the line where the reader looks for it.
+    QString profileName;
+    skipOnFailure([&] {
+        if (objProfile)
+            profileName = objProfile->Name();
+    });
+    lines << profileName << QString();
+
+    lines << QStringLiteral("[recalc]") << (mnuRecalc->isChecked() ? QStringLiteral("1") : QStringLiteral("0"))
+          << QString();
+
+    if (optOnePass->Value())
+        lines << QStringLiteral("[pass]") << QStringLiteral("1");
+    else if (optTwoPass->Value())
+        lines << QStringLiteral("[pass]") << QStringLiteral("2");
+    lines << QString();
+
+    lines << QStringLiteral("[FirstRun]") << (blnFirstRun ? QStringLiteral("1") : QStringLiteral("0"));
+
+    QByteArray content;
+    for (const QString& line : std::as_const(lines))
+        content += line.toUtf8() + "\r\n";
+
+    // The whole file is replaced in one step, so a failure leaves the old file as it was;
+    // the failure goes to the caller, which decides whether the user hears of it.
+    std::optional<FileSystemObject> ownObject;
+    fileSystemOf(*this, ownObject).WriteFileAtomically(settingsFilePath(*this), content);
 }
 
 void Form1::ReadFile()
 {
+    std::optional<FileSystemObject> ownObject;
+    const FileSystemObject& fso = fileSystemOf(*this, ownObject);
+
+    // A missing line reads as nothing and nothing converts to 0. Text on the pass and
+    // first-run lines that is no number (or does not fit 16 bits) fails to convert
+    // and counts as missing: two-pass and no first run.
+    std::unique_ptr<TextStream> stream;
+    QString recalcValue;
+    qint16 passValue = 0;
+    qint16 firstRunValue = 0;
+
+    skipOnFailure([&] { stream = fso.OpenTextFile(settingsFilePath(*this)); });
+    skipOnFailure([&] { nextLine(stream); });
+    skipOnFailure([&] { strProfileName = nextLine(stream); });
+    skipOnFailure([&] { nextLine(stream); });
+    skipOnFailure([&] { nextLine(stream); });
+    skipOnFailure([&] { recalcValue = nextLine(stream); });
+    skipOnFailure([&] { nextLine(stream); });
+    skipOnFailure([&] { nextLine(stream); });
+    skipOnFailure([&] { passValue = Conventions::textToInt16(nextLine(stream)); });
+
+    // Through the option buttons and check boxes, so that their handlers set the
+    // controls as a user's choice of the mode would.
+    if (passValue == 1)
+        applyOnePass(*this);
+    else
+        applyTwoPass(*this);
+
+    skipOnFailure([&] { nextLine(stream); });
+    skipOnFailure([&] { nextLine(stream); });
+    skipOnFailure([&] { firstRunValue = Conventions::textToInt16(nextLine(stream)); });
+    blnFirstRun = firstRunValue != 0;
+
+    skipOnFailure([&] {
+        if (stream)
+            stream->Close();
+    });
+
+    // Compared as text: " 1" is neither value and leaves the menu entry as it is.
+    if (recalcValue == QLatin1String("1"))
+        mnuRecalc->setChecked(true);
+    else if (recalcValue == QLatin1String("0"))
+        mnuRecalc->setChecked(false);
 }
