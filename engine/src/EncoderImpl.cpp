@@ -1,0 +1,273 @@
+#include "EncoderImpl.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace moraengine {
+namespace {
+
+std::string folderOf(const std::string& path)
+{
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    return folder.empty() ? "." : folder;
+}
+
+bool sameFile(const std::string& a, const std::string& b)
+{
+    struct stat first {};
+    struct stat second {};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev
+        && first.st_ino == second.st_ino;
+}
+
+// A new hidden file beside target, created with the ordinary permissions (mode 0666
+// less the umask) that the finished file keeps.
+int createTemporaryBeside(const std::string& target, std::string& path)
+{
+    const std::filesystem::path targetPath(target);
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        path = (targetPath.parent_path() / ("." + targetPath.filename().string() + "." + std::to_string(::getpid())
+                                            + "-" + std::to_string(counter++) + ".encoding"))
+                   .string();
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+std::string secondsText(int64_t milliseconds)
+{
+    return std::to_string(milliseconds / 1000) + "." + std::to_string((milliseconds % 1000) / 100);
+}
+
+} // namespace
+
+// What one Start encodes: the active group with the sources its profile uses.
+struct EncoderImpl::Plan {
+    std::shared_ptr<SourceGroupImpl> group;
+    ProfileData profile;
+    std::shared_ptr<SourceImpl> video;  // null when the profile has no video
+    std::shared_ptr<SourceImpl> audio;  // null when the profile has no audio
+    std::string input;
+};
+
+EncoderImpl::EncoderImpl(std::vector<ProfileData> profiles) : m_profiles(std::move(profiles)) {}
+
+EncoderImpl::~EncoderImpl()
+{
+    if (m_job) {
+        m_job->requestStop();
+        m_job->join();
+    }
+}
+
+bool EncoderImpl::busy() const
+{
+    return m_job && m_state.load() != EncoderState::Stopped;
+}
+
+std::shared_ptr<SourceGroup> EncoderImpl::addSourceGroup(const std::string& name)
+{
+    for (const auto& group : m_groups) {
+        if (group->name() == name)
+            throw EngineError("A source group named " + name + " exists already.");
+    }
+    m_groups.push_back(std::make_shared<SourceGroupImpl>(name));
+    return m_groups.back();
+}
+
+void EncoderImpl::setOutputFile(const std::string& hostPath)
+{
+    if (hostPath.empty())
+        throw EngineError("The output file name is empty.");
+    m_outputPath = hostPath;
+}
+
+EncoderImpl::Plan EncoderImpl::plan() const
+{
+    if (m_groups.empty())
+        throw EngineError("There is no source group to encode.");
+    Plan plan;
+    plan.group = m_groups.front();
+    const std::string& groupName = plan.group->name();
+    if (!plan.group->profile())
+        throw EngineError("No profile is set for the source group " + groupName + ".");
+    plan.profile = *plan.group->profile();
+    const std::string profileName = "The profile \"" + plan.profile.name + "\"";
+    if (plan.profile.hasVideo) {
+        plan.video = plan.group->source(SourceType::Video);
+        if (!plan.video)
+            throw EngineError(profileName + " needs a video source, but the source group " + groupName + " has none.");
+    }
+    if (plan.profile.hasAudio) {
+        plan.audio = plan.group->source(SourceType::Audio);
+        if (!plan.audio)
+            throw EngineError(profileName + " needs an audio source, but the source group " + groupName + " has none.");
+    }
+    for (const auto& source : {plan.video, plan.audio}) {
+        if (!source)
+            continue;
+        if (source->input().empty())
+            throw EngineError(std::string("No input file is set for the ")
+                              + (source->type() == SourceType::Video ? "video" : "audio") + " source.");
+        if (!plan.input.empty() && plan.input != source->input())
+            throw EngineError("The audio and video sources of " + groupName + " must read the same file.");
+        plan.input = source->input();
+    }
+    return plan;
+}
+
+void EncoderImpl::prepareToEncode()
+{
+    if (busy())
+        throw EngineError("The encoder is busy encoding.");
+    const Plan plan = this->plan();
+    auto info = std::make_shared<const InputInfo>(inspectInput(plan.input));
+    const std::string profileName = "the profile \"" + plan.profile.name + "\"";
+    if (plan.profile.hasVideo && !info->hasVideo)
+        throw EngineError("The input file " + plan.input + " has no picture, but " + profileName + " needs one.");
+    if (plan.profile.hasAudio && !info->hasAudio)
+        throw EngineError("The input file " + plan.input + " has no sound, but " + profileName + " needs it.");
+
+    if (m_outputPath.empty())
+        throw EngineError("No output file is set.");
+    const std::string folder = folderOf(m_outputPath);
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+        throw EngineError("The output folder " + folder + " does not exist.");
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        throw EngineError("The output folder " + folder + " cannot be written to.");
+    if (::stat(m_outputPath.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+        throw EngineError("The output " + m_outputPath + " is a folder.");
+    if (m_outputPath == plan.input || sameFile(m_outputPath, plan.input))
+        throw EngineError("The output file " + m_outputPath + " would replace its own source.");
+
+    // Every source reading the file learns its length, whether the profile uses it or not.
+    for (const SourceType type : {SourceType::Video, SourceType::Audio}) {
+        const auto source = plan.group->source(type);
+        if (source && source->input() == plan.input)
+            source->setPrepared(info);
+    }
+}
+
+JobSettings EncoderImpl::jobSettings(const Plan& plan) const
+{
+    // Prepared by PrepareToEncode on these sources, or just now by start().
+    const auto& info = (plan.video ? plan.video : plan.audio)->prepared();
+    JobSettings settings;
+    settings.inputPath = plan.input;
+    settings.outputPath = m_outputPath;
+    settings.profile = plan.profile;
+    settings.encodeVideo = plan.profile.hasVideo;
+    settings.encodeAudio = plan.profile.hasAudio;
+    settings.sourceDurationMs = info->durationMs;
+    settings.timelineContinuous = info->timelineContinuous;
+
+    const SourceImpl& timing = plan.video ? *plan.video : *plan.audio;
+    if (plan.video && plan.audio
+        && (plan.video->markIn() != plan.audio->markIn() || plan.video->markOut() != plan.audio->markOut()))
+        throw EngineError("The audio and video sources must be trimmed alike.");
+    settings.markInMs = timing.markIn();
+    settings.markOutMs = timing.markOut();
+    if (settings.markInMs < 0)
+        throw EngineError("The trim start (MarkIn) cannot lie before the start of " + plan.input + ".");
+    if (settings.markInMs >= info->durationMs)
+        throw EngineError("The trim start (" + secondsText(settings.markInMs) + " s) lies at or after the end of "
+                          + plan.input + " (" + secondsText(info->durationMs) + " s).");
+    if (settings.markOutMs && *settings.markOutMs <= settings.markInMs)
+        throw EngineError("The trim end (" + secondsText(*settings.markOutMs) + " s) must lie after the trim start ("
+                          + secondsText(settings.markInMs) + " s) of " + plan.input + ".");
+    if (settings.markOutMs && *settings.markOutMs >= info->durationMs)
+        settings.markOutMs.reset();  // to the end
+
+    settings.videoPrePass = plan.video && plan.video->preProcess();
+    settings.audioPrePass = plan.audio && plan.audio->preProcess();
+    if (plan.video) {
+        settings.crop = plan.video->crop();
+        const CropMargins& c = settings.crop;
+        if (c.left + c.right >= info->width || c.top + c.bottom >= info->height)
+            throw EngineError("The cropping margins leave nothing of the " + std::to_string(info->width) + " x "
+                              + std::to_string(info->height) + " picture of " + plan.input + ".");
+    }
+    return settings;
+}
+
+void EncoderImpl::start()
+{
+    if (busy())
+        throw EngineError("The encoder is already encoding.");
+    if (m_job) {
+        m_job->join();
+        m_job.reset();
+    }
+    const Plan plan = this->plan();
+    const auto& prepared = (plan.video ? plan.video : plan.audio)->prepared();
+    if (!prepared)
+        prepareToEncode();
+    JobSettings settings = jobSettings(this->plan());
+
+    // The output is written under a hidden name beside its target and takes the target's
+    // name only when complete, so a failed file never replaces anything.
+    std::string temporaryPath;
+    const int fd = createTemporaryBeside(m_outputPath, temporaryPath);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOSPC || error == EDQUOT)
+            throw EngineError("The disk is full: the output file " + m_outputPath + " cannot be created.");
+        if (error == ENOENT || error == ENOTDIR)
+            throw EngineError("The output folder " + folderOf(m_outputPath) + " does not exist.");
+        throw EngineError("The output file " + m_outputPath + " cannot be created (" + std::strerror(error) + ").");
+    }
+    settings.temporaryOutputPath = temporaryPath;
+    settings.temporaryOutputFd = fd;
+
+    m_state.store(EncoderState::Starting);
+    m_job = std::make_unique<EncodeJob>(std::move(settings), m_statistics, [this](EncoderState s) { emit(s); });
+    m_job->start();
+}
+
+void EncoderImpl::emit(EncoderState state)
+{
+    m_state.store(state);
+    std::lock_guard lock(m_listenerMutex);
+    if (m_listener)
+        m_listener(state);
+}
+
+void EncoderImpl::stop()
+{
+    if (!busy())
+        throw EngineError("The encoder is not encoding.");
+    m_job->requestStop();
+    m_job->join();
+}
+
+void EncoderImpl::reset()
+{
+    if (m_job) {
+        m_job->requestStop();
+        m_job->join();
+        m_job.reset();
+    }
+    m_groups.clear();
+}
+
+std::string EncoderImpl::lastError() const
+{
+    return m_job && !busy() ? m_job->error() : std::string();
+}
+
+void EncoderImpl::setStateListener(StateListener listener)
+{
+    std::lock_guard lock(m_listenerMutex);
+    m_listener = std::move(listener);
+}
+
+} // namespace moraengine

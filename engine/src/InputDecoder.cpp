@@ -1,0 +1,235 @@
+#include "InputDecoder.h"
+
+#include "moraengine/EngineApi.h"
+
+#include <algorithm>
+#include <new>
+
+namespace moraengine {
+namespace {
+
+// Reading starts this far before the trim start, so that the key frame the seek lands on
+// and the frames up to the trim start can be decoded and dropped.
+constexpr int64_t kSeekLeadUs = 3'000'000;
+
+} // namespace
+
+InputDecoder::InputDecoder(const std::string& path, const Request& request)
+    : m_path(path), m_request(request), m_frame(makeFrame())
+{
+    std::string reason;
+    m_input = openMediaInput(path, reason);
+    if (!m_input)
+        throw EngineError("The input file " + path + " cannot be opened.");
+    m_startUs = m_input->start_time != AV_NOPTS_VALUE ? m_input->start_time : 0;
+    m_unwrapper = TimelineUnwrapper((m_input->iformat->flags & AVFMT_TS_DISCONT) != 0);
+    if (request.video)
+        openDecoder(m_video, AVMEDIA_TYPE_VIDEO);
+    if (request.audio)
+        openDecoder(m_audio, AVMEDIA_TYPE_AUDIO);
+    for (unsigned i = 0; i < m_input->nb_streams; ++i) {
+        if (static_cast<int>(i) != m_video.index && static_cast<int>(i) != m_audio.index)
+            m_input->streams[i]->discard = AVDISCARD_ALL;
+    }
+}
+
+void InputDecoder::openDecoder(StreamDecoder& decoder, AVMediaType type)
+{
+    const bool video = type == AVMEDIA_TYPE_VIDEO;
+    decoder.index = av_find_best_stream(m_input.get(), type, -1, -1, nullptr, 0);
+    const AVStream* stream = decoder.index >= 0 ? m_input->streams[decoder.index] : nullptr;
+    if (!stream || !(video ? isUsableVideoStream(stream) : isUsableAudioStream(stream)))
+        throw EngineError("The input file " + m_path + (video ? " has no picture." : " has no sound."));
+    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    decoder.codec.reset(avcodec_alloc_context3(codec));
+    if (!decoder.codec)
+        throw std::bad_alloc();
+    int result = avcodec_parameters_to_context(decoder.codec.get(), stream->codecpar);
+    decoder.codec->pkt_timebase = stream->time_base;
+    // One thread: the pipeline already runs decoding beside encoding, and frame threads
+    // would add a frame of delay per thread for little gain on two cores.
+    decoder.codec->thread_count = 1;
+    if (result >= 0)
+        result = avcodec_open2(decoder.codec.get(), codec, nullptr);
+    if (result < 0)
+        throw EngineError("The input file " + m_path + (video ? " has a picture" : " has sound")
+                          + " the encoder cannot decode (" + ffmpegErrorText(result) + ").");
+}
+
+AVRational InputDecoder::videoTimeBase() const
+{
+    return m_video.index >= 0 ? m_input->streams[m_video.index]->time_base : AVRational{1, AV_TIME_BASE};
+}
+
+void InputDecoder::seekToMarkIn()
+{
+    const int64_t target = m_startUs + m_request.markInUs - kSeekLeadUs;
+    if (target <= m_startUs)
+        return;
+    if (avformat_seek_file(m_input.get(), -1, INT64_MIN, target, target, 0) < 0)
+        return;  // reading from the start is slower but just as exact
+    for (StreamDecoder* d : {&m_video, &m_audio}) {
+        if (d->codec)
+            avcodec_flush_buffers(d->codec.get());
+    }
+    m_unwrapper = TimelineUnwrapper((m_input->iformat->flags & AVFMT_TS_DISCONT) != 0);
+    m_checkSeekLanding = true;
+}
+
+void InputDecoder::rewindToStart()
+{
+    if (avformat_seek_file(m_input.get(), -1, INT64_MIN, m_startUs, m_startUs, 0) < 0
+        && avformat_seek_file(m_input.get(), -1, 0, 0, 0, AVSEEK_FLAG_BYTE) < 0)
+        throw EngineError("The input file " + m_path + " cannot be read from its start again.");
+    for (StreamDecoder* d : {&m_video, &m_audio}) {
+        if (d->codec)
+            avcodec_flush_buffers(d->codec.get());
+        d->reachedUs = 0;
+        d->nextUs = AV_NOPTS_VALUE;
+        d->frames = 0;
+    }
+    m_unwrapper = TimelineUnwrapper((m_input->iformat->flags & AVFMT_TS_DISCONT) != 0);
+    m_checkSeekLanding = false;
+}
+
+int64_t InputDecoder::frameDuration(const StreamDecoder& decoder, const AVFrame* frame) const
+{
+    const AVStream* stream = m_input->streams[decoder.index];
+    if (&decoder == &m_audio)
+        return frame->sample_rate > 0 ? av_rescale(frame->nb_samples, AV_TIME_BASE, frame->sample_rate) : 0;
+    if (frame->pkt_duration > 0)
+        return av_rescale_q(frame->pkt_duration, stream->time_base, AV_TIME_BASE_Q);
+    AVRational rate = stream->avg_frame_rate;
+    if (rate.num <= 0 || rate.den <= 0)
+        rate = stream->r_frame_rate;
+    if (rate.num <= 0 || rate.den <= 0)
+        return 40'000;
+    return av_rescale_q(1, av_inv_q(rate), AV_TIME_BASE_Q);
+}
+
+int64_t InputDecoder::frameTime(StreamDecoder& decoder, const AVFrame* frame) const
+{
+    int64_t stamp = frame->best_effort_timestamp;
+    if (stamp == AV_NOPTS_VALUE)
+        stamp = frame->pts;
+    if (stamp != AV_NOPTS_VALUE)
+        return av_rescale_q(stamp, m_input->streams[decoder.index]->time_base, AV_TIME_BASE_Q) - m_startUs;
+    return decoder.nextUs != AV_NOPTS_VALUE ? decoder.nextUs : 0;
+}
+
+bool InputDecoder::allPastMarkOut() const
+{
+    if (!m_request.markOutUs)
+        return false;
+    return (!m_video.codec || m_video.pastMarkOut) && (!m_audio.codec || m_audio.pastMarkOut);
+}
+
+// False when the frames of this packet made a restart from the file's start necessary.
+bool InputDecoder::decodePacket(StreamDecoder& decoder, const AVPacket* packet, const FrameHandler& handler)
+{
+    StreamDecoder& primary = m_video.codec ? m_video : m_audio;
+    int sent = avcodec_send_packet(decoder.codec.get(), packet);
+    if (sent == AVERROR(ENOMEM))
+        throw std::bad_alloc();
+    if (sent < 0 && sent != AVERROR_EOF && sent != AVERROR(EAGAIN))
+        ++decoder.errors;  // a damaged packet: the decoder conceals what it can
+
+    for (;;) {
+        const int received = avcodec_receive_frame(decoder.codec.get(), m_frame.get());
+        if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
+            break;
+        if (received == AVERROR(ENOMEM))
+            throw std::bad_alloc();
+        if (received < 0) {
+            ++decoder.errors;
+            break;
+        }
+        const int64_t time = frameTime(decoder, m_frame.get());
+        const int64_t duration = frameDuration(decoder, m_frame.get());
+        decoder.nextUs = time + duration;
+
+        if (m_checkSeekLanding) {
+            if (&decoder != &primary) {
+                av_frame_unref(m_frame.get());
+                continue;  // before the first picture after the seek: too early anyway
+            }
+            m_checkSeekLanding = false;
+            if (time > m_request.markInUs) {
+                // The seek overshot the trim start: read from the start instead.
+                av_frame_unref(m_frame.get());
+                m_restartFromStart = true;
+                return false;
+            }
+        }
+        ++decoder.frames;
+        decoder.reachedUs = std::max(decoder.reachedUs, time + duration);
+        if (m_request.markOutUs && time >= *m_request.markOutUs) {
+            decoder.pastMarkOut = true;
+            av_frame_unref(m_frame.get());
+            continue;
+        }
+        handler(m_frame.get(), time);
+        av_frame_unref(m_frame.get());
+    }
+
+    if (sent == AVERROR(EAGAIN) && packet)
+        return decodePacket(decoder, packet, handler);
+    return true;
+}
+
+InputDecoder::End InputDecoder::run(const std::atomic<bool>& cancel, const FrameHandler& onVideo,
+                                    const FrameHandler& onAudio)
+{
+    if (m_request.markInUs > 0 && m_request.maySeek)
+        seekToMarkIn();
+
+    PacketPtr packet = makePacket();
+    while (!cancel.load()) {
+        if (m_restartFromStart) {
+            m_restartFromStart = false;
+            rewindToStart();
+        }
+        const int result = av_read_frame(m_input.get(), packet.get());
+        if (result == AVERROR(ENOMEM))
+            throw std::bad_alloc();
+        if (result < 0) {
+            if (result != AVERROR_EOF && m_input->pb && m_input->pb->error < 0)
+                throw EngineError("The input file " + m_path + " could not be read to its end ("
+                                  + ffmpegErrorText(m_input->pb->error) + ").");
+            break;  // the end of the data the demuxer could make sense of
+        }
+        StreamDecoder* decoder = packet->stream_index == m_video.index ? &m_video
+            : packet->stream_index == m_audio.index                    ? &m_audio
+                                                                       : nullptr;
+        if (decoder && decoder->codec && !decoder->pastMarkOut) {
+            const AVStream* stream = m_input->streams[packet->stream_index];
+            const int64_t stamp = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
+            if (stamp != AV_NOPTS_VALUE) {
+                const int64_t us = av_rescale_q(stamp, stream->time_base, AV_TIME_BASE_Q);
+                const int64_t step = av_rescale_q(packet->duration, stream->time_base, AV_TIME_BASE_Q);
+                const int64_t shift = m_unwrapper.unwrap(packet->stream_index, us, step) - us;
+                if (shift != 0) {
+                    const int64_t shiftTicks = av_rescale_q(shift, AV_TIME_BASE_Q, stream->time_base);
+                    if (packet->pts != AV_NOPTS_VALUE)
+                        packet->pts += shiftTicks;
+                    if (packet->dts != AV_NOPTS_VALUE)
+                        packet->dts += shiftTicks;
+                }
+            }
+            ++decoder->packets;
+            decodePacket(*decoder, packet.get(), decoder == &m_video ? onVideo : onAudio);
+        }
+        av_packet_unref(packet.get());
+        if (allPastMarkOut())
+            return End::MarkOut;
+    }
+    if (cancel.load())
+        return End::Cancelled;
+    if (m_video.codec)
+        decodePacket(m_video, nullptr, onVideo);
+    if (m_audio.codec)
+        decodePacket(m_audio, nullptr, onAudio);
+    return allPastMarkOut() ? End::MarkOut : End::EndOfFile;
+}
+
+} // namespace moraengine

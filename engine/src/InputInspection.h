@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace moraengine {
+
+// What PrepareToEncode learns of an input.
+struct InputInfo {
+    bool hasVideo = false;
+    bool hasAudio = false;
+    int width = 0;
+    int height = 0;
+    int64_t durationMs = 0;
+    bool timelineContinuous = true;
+};
+
+// Throws EngineError naming the file when it is missing, unreadable or not media.
+InputInfo inspectInput(const std::string& path);
+
+} // namespace moraengine

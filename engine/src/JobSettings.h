@@ -1,0 +1,38 @@
+#pragma once
+
+// Everything one file's encode needs, copied when it starts, so the caller may change
+// the objects of the encoder while the engine's threads work.
+
+#include "moraengine/ProfileData.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace moraengine {
+
+struct CropMargins {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+struct JobSettings {
+    std::string inputPath;
+    std::string outputPath;
+    std::string temporaryOutputPath;  // written, then renamed to outputPath
+    int temporaryOutputFd = -1;       // open for writing; the job takes it over
+    ProfileData profile;
+    bool encodeVideo = false;
+    bool encodeAudio = false;
+    int64_t markInMs = 0;
+    std::optional<int64_t> markOutMs;
+    bool videoPrePass = false;
+    bool audioPrePass = false;
+    CropMargins crop;
+    int64_t sourceDurationMs = 0;
+    bool timelineContinuous = true;   // false when the input's clock jumps
+};
+
+} // namespace moraengine

@@ -1,0 +1,53 @@
+#pragma once
+
+// Turns decoded pictures into the pictures the profile asks for: frame rate first (so
+// dropped frames cost nothing more), then crop in source pixels, then scale to the
+// profile's size, in the encoder's pixel format. Times go in as microseconds from the
+// trim start; pictures come out numbered in frames of the profile's rate.
+
+#include "FfmpegPtr.h"
+#include "JobSettings.h"
+
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
+namespace moraengine {
+
+class VideoChain {
+public:
+    // sourceWidth/Height/format: the decoder's first picture; later pictures of another
+    // size are brought to it first, so crop margins keep their meaning.
+    VideoChain(int sourceWidth, int sourceHeight, AVPixelFormat sourceFormat, AVRational sampleAspect,
+               const CropMargins& crop, const VideoSettings& target);
+    ~VideoChain();
+    VideoChain(const VideoChain&) = delete;
+    VideoChain& operator=(const VideoChain&) = delete;
+
+    void push(AVFrame* frame, int64_t timeUs);
+    // No more pictures; the last one lasts until endUs.
+    void close(int64_t endUs);
+    // A picture when one is ready; false when the chain needs more input or is done.
+    bool pull(AVFrame* out);
+
+    AVRational frameRate() const { return m_frameRate; }
+    AVRational outputTimeBase() const;
+
+private:
+    AVFrame* conformed(AVFrame* frame);
+
+    FilterGraphPtr m_graph;
+    AVFilterContext* m_source = nullptr;
+    AVFilterContext* m_sink = nullptr;
+    AVRational m_frameRate{};
+    int m_width;
+    int m_height;
+    AVPixelFormat m_format;
+    SwsContext* m_conformer = nullptr;
+    FramePtr m_conformedFrame;
+    bool m_closed = false;
+};
+
+AVRational frameRateOf(double framesPerSecond);
+
+} // namespace moraengine
