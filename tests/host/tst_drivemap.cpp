@@ -4,6 +4,8 @@
 #include "platform/host/DriveMap.h"
 
 #include <QtTest>
+#include <atomic>
+#include <thread>
 
 Q_DECLARE_METATYPE(DriveKind)
 
@@ -57,6 +59,7 @@ private slots:
     void windowsDirectoryIsOnC();
     void defaultPrefixFollowsDataHome();
     void copiesSeeTheSameDrives();
+    void lookupsFromSeveralThreadsWhileMediaChange();
 };
 
 void TestDriveMap::mediaTakeFreeLettersInMountPointOrder()
@@ -394,6 +397,35 @@ void TestDriveMap::copiesSeeTheSameDrives()
     const DriveMap copy = original;
     QCOMPARE(copy.prefix(), host.prefix());
     QCOMPARE(describe(copy.drives()), describe(original.drives()));
+}
+
+void TestDriveMap::lookupsFromSeveralThreadsWhileMediaChange()
+{
+    FakeHost host;
+    host.addDisk("sdb", true, {"sdb1"});
+    const QString card = host.folder("media/CARD");
+    const DriveMap map(host.sources());
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> wrong{0};
+    const auto lookUp = [&] {
+        while (!stop) {
+            const auto c = map.drive('C');
+            const QString cardPath = map.toWindowsPath(card);
+            if (!c || c->hostRoot != host.driveC() || (cardPath != "D:\\" && !cardPath.startsWith("Z:\\")))
+                ++wrong;
+        }
+    };
+    std::thread first(lookUp);
+    std::thread second(lookUp);
+    for (int i = 0; i < 50; ++i) {
+        host.addMount(card, "vfat", "/dev/sdb1");
+        host.removeMount(card);
+    }
+    stop = true;
+    first.join();
+    second.join();
+    QCOMPARE(wrong.load(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestDriveMap)
