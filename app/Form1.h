@@ -74,6 +74,9 @@ public:
     void Combo1_Click();
     void mnuCurrentProfile_Click();
     void mnuProfileSetup_Click();
+    // The profile setup without a trap of its own: start-up calls this one so that a
+    // failing copy reaches start-up's failure handling; the menu entry traps and reports.
+    void InstallShippedProfiles();
     void mnuProfileEditor_Click();
 
     // Encoding options.
