@@ -1,0 +1,64 @@
+#include "encode/OutputName.h"
+
+#include "platform/PlatformError.h"
+#include "platform/host/DriveMap.h"
+
+#include <QFileInfo>
+
+QString outputFileName(const QString& sourceFile, const QString& outputExtension, const QString& altOutputSuffix,
+                       bool outputIntoSourceFolder)
+{
+    const qsizetype lastPoint = sourceFile.lastIndexOf(QLatin1Char('.'));
+    if (lastPoint < 0) {
+        // No extension to replace: the output extension is added, which also keeps the
+        // output apart from its source.
+        return sourceFile + outputExtension;
+    }
+    const QString dottedExtension = sourceFile.mid(lastPoint);
+
+    QString output = sourceFile;
+    output.replace(dottedExtension, outputExtension, Qt::CaseSensitive);
+
+    const Qt::CaseSensitivity clash = outputIntoSourceFolder ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    if (output.compare(sourceFile, clash) == 0) {
+        // Replacing in the source's name gives the same as replacing in the result when
+        // both are equal, and still finds ".WMV" when only the letter case differed.
+        output = sourceFile;
+        output.replace(dottedExtension, altOutputSuffix, Qt::CaseSensitive);
+    }
+    return output;
+}
+
+namespace {
+
+QString canonicalHostFolder(const DriveMap& drives, const QString& folder)
+{
+    try {
+        return QFileInfo(drives.toHostPath(folder)).canonicalFilePath();
+    } catch (const PlatformError&) {
+        return QString();
+    }
+}
+
+} // namespace
+
+bool sameFolder(const DriveMap& drives, const QString& folderA, const QString& folderB)
+{
+    const QString hostA = canonicalHostFolder(drives, folderA);
+    const QString hostB = canonicalHostFolder(drives, folderB);
+    if (!hostA.isEmpty() && !hostB.isEmpty())
+        return hostA == hostB;
+    auto plain = [](QString folder) {
+        while (folder.endsWith(QLatin1Char('\\')))
+            folder.chop(1);
+        return folder;
+    };
+    return plain(folderA).compare(plain(folderB), Qt::CaseInsensitive) == 0;
+}
+
+QString pathInFolder(const QString& folder, const QString& name)
+{
+    if (folder.endsWith(QLatin1Char('\\')))
+        return folder + name;
+    return folder + QLatin1Char('\\') + name;
+}

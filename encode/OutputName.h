@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+// The name of the output file that a source file of the run gets, without folder.
+//
+// The source's extension (the text after its last ".") is replaced, wherever "."
+// and that extension occur in the name, by outputExtension, letter case counting:
+// clip.mpg -> clip.wmv, a.mpg.mpg -> a.wmv.wmv, CLIP.MPG -> CLIP.wmv.
+//
+// An output must never be written over its own source. When the new name is the
+// source's name (clip.wmv -> clip.wmv), the extension is replaced by altOutputSuffix
+// instead (clip_2.wmv). When the output goes into the source's own folder, names that
+// differ only in letter case count as the same name too, since Windows paths resolve
+// ignoring case: CLIP.WMV would give CLIP.wmv, which is the source itself, so it
+// becomes CLIP_2.wmv.
+QString outputFileName(const QString& sourceFile, const QString& outputExtension, const QString& altOutputSuffix,
+                       bool outputIntoSourceFolder);
+
+// Whether two Windows folders are the same folder: the same host folder through the
+// drive map, or, when a folder cannot be resolved, the same path ignoring case.
+class DriveMap;
+bool sameFolder(const DriveMap& drives, const QString& folderA, const QString& folderB);
+
+// folder + "\" + name, without doubling the separator of a drive root ("C:\").
+QString pathInFolder(const QString& folder, const QString& name);

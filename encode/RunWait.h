@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QEventLoop>
+#include <QObject>
+
+class Form1;
+
+// The batch run's wait for the encoder's stopped state. It runs the window's event
+// loop meanwhile, so ticks, state events and clicks go on; the waiting process sleeps
+// in the event loop and uses no processor time.
+//
+// One RunWait lives for the whole of a run and marks the window as running. It also
+// watches the window: once the window is closing (or the application is ending), the
+// wait returns and the run must start no further file.
+class RunWait : public QObject {
+public:
+    explicit RunWait(Form1& form);
+    ~RunWait() override;
+    RunWait(const RunWait&) = delete;
+    RunWait& operator=(const RunWait&) = delete;
+
+    // The run under way in this window, or null.
+    static RunWait* of(const Form1& form);
+
+    // Returns once blnStopped is true or the window is closing.
+    void untilStopped();
+    bool windowClosing() const { return m_closing; }
+
+    // The state handler calls this when it has set blnStopped.
+    void wake();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Form1& m_form;
+    QEventLoop m_loop;
+    bool m_woken = false;
+    bool m_closing = false;
+};
