@@ -2,6 +2,10 @@
 
 #include "moraengine/EngineApi.h"
 
+extern "C" {
+#include <libavutil/opt.h>
+}
+
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -14,7 +18,7 @@ constexpr int kIoBufferSize = 16 * 1024;
 constexpr int64_t kRateWindowMs = 3000;
 } // namespace
 
-AsfWriter::AsfWriter(int fd, std::string displayPath, StatisticsBoard& statistics)
+AsfWriter::AsfWriter(int fd, std::string displayPath, StatisticsBoard& statistics, int packetSize)
     : m_fd(fd), m_displayPath(std::move(displayPath)), m_statistics(statistics)
 {
     if (avformat_alloc_output_context2(&m_output, nullptr, "asf", nullptr) < 0 || !m_output)
@@ -28,6 +32,7 @@ AsfWriter::AsfWriter(int fd, std::string displayPath, StatisticsBoard& statistic
         avformat_free_context(m_output);
         throw std::bad_alloc();
     }
+    av_opt_set_int(m_output->priv_data, "packet_size", packetSize, 0);
     m_output->pb = m_io;
     m_output->flags |= AVFMT_FLAG_CUSTOM_IO;
 }

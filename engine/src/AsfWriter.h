@@ -15,7 +15,7 @@ namespace moraengine {
 
 class AsfWriter {
 public:
-    AsfWriter(int fd, std::string displayPath, StatisticsBoard& statistics);
+    AsfWriter(int fd, std::string displayPath, StatisticsBoard& statistics, int packetSize);
     ~AsfWriter();
     AsfWriter(const AsfWriter&) = delete;
     AsfWriter& operator=(const AsfWriter&) = delete;

@@ -309,7 +309,7 @@ EncodeJob::Analysis EncodeJob::runAnalysisPass()
         settings.width = m_settings.profile.video.width;
         settings.height = m_settings.profile.video.height;
         settings.frameRate = frameRateOf(m_settings.profile.video.frameRate);
-        settings.bitRate = videoBitRateBudget(m_settings.profile);
+        settings.bitRate = planRates(m_settings.profile).videoBitRate;
         settings.constantRate = m_settings.profile.mode == RateControl::CBR;
         settings.pass = VideoPass::Analysis;
         videoEncoder.emplace(StreamEncoder::video(settings));
@@ -342,8 +342,9 @@ EncodeJob::Analysis EncodeJob::runAnalysisPass()
 
 void EncodeJob::runEncodingPass(const Analysis& analysis)
 {
-    AsfWriter writer(m_settings.temporaryOutputFd, m_settings.outputPath, m_statistics);
     const ProfileData& profile = m_settings.profile;
+    const RatePlan rates = planRates(profile);
+    AsfWriter writer(m_settings.temporaryOutputFd, m_settings.outputPath, m_statistics, rates.packetSize);
     const bool twoPass = !analysis.videoStatistics.empty();
 
     std::optional<StreamEncoder> video;
@@ -355,7 +356,7 @@ void EncodeJob::runEncodingPass(const Analysis& analysis)
         settings.width = profile.video.width;
         settings.height = profile.video.height;
         settings.frameRate = frameRateOf(profile.video.frameRate);
-        settings.bitRate = videoBitRateBudget(profile);
+        settings.bitRate = rates.videoBitRate;
         settings.constantRate = profile.mode == RateControl::CBR;
         settings.pass = twoPass ? VideoPass::Final : VideoPass::Single;
         settings.analysis = analysis.videoStatistics;
@@ -364,7 +365,9 @@ void EncodeJob::runEncodingPass(const Analysis& analysis)
         videoStream = writer.addStream(video->context());
     }
     if (m_settings.encodeAudio) {
-        audio.emplace(StreamEncoder::audio(profile.audio, writer.wantsGlobalHeader()));
+        AudioSettings audioSettings = profile.audio;
+        audioSettings.bitRate = static_cast<int>(rates.audioBitRate);
+        audio.emplace(StreamEncoder::audio(audioSettings, writer.wantsGlobalHeader()));
         audioStream = writer.addStream(audio->context());
     }
     m_statistics.reset(profile.audienceBitRate);

@@ -1,6 +1,10 @@
 #include "EncoderImpl.h"
 #include "ProfileManagerImpl.h"
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include <dlfcn.h>
 #include <filesystem>
 
@@ -18,6 +22,13 @@ std::string defaultProfilesFolder()
 
 class EngineImpl : public Engine {
 public:
+    EngineImpl()
+    {
+        // The engine reports failures in its own sentences; FFmpeg's running commentary
+        // on damaged input would only flood the host program's terminal.
+        av_log_set_level(AV_LOG_QUIET);
+    }
+
     int interfaceVersion() const override { return kInterfaceVersion; }
 
     std::unique_ptr<Encoder> createEncoder(const std::string& profilesFolder) override

@@ -5,40 +5,88 @@
 
 namespace moraengine {
 namespace {
-// FFmpeg's ASF muxer writes data packets of this size, each with a packet header, and a
-// payload header for every piece of a frame it holds.
-constexpr double kPacketBytes = 3200.0;
-constexpr double kPacketHeaderBytes = 12.0;
-constexpr double kPayloadHeaderBytes = 17.0;
 
-double audioPacketsPerSecond(const AudioSettings& audio)
-{
-    // wmav2 codes blocks of 512, 1024 or 2048 samples depending on the sample rate.
-    const int block = audio.sampleRate <= 16000 ? 512 : audio.sampleRate <= 22050 ? 1024 : 2048;
-    return static_cast<double>(audio.sampleRate) / block;
-}
+// FFmpeg's ASF muxer: each data packet starts with a 12-byte header, each piece of a
+// frame in it with a 17-byte payload header. Pictures are split across packets; sound
+// blocks are not, and a block that does not fit ends the packet, padded.
+constexpr int kPacketHeaderBytes = 12;
+constexpr int kPayloadHeaderBytes = 17;
+constexpr int kDefaultPacketBytes = 3200;
+// Measured on the shipped profiles: the padding before sound blocks that did not fit,
+// and the rate control's own slight excess over its target.
+constexpr double kPaddingShare = 0.009;
+constexpr double kRateControlExcess = 1.01;
+constexpr int64_t kMinimumAudioBitRate = 24000;  // below this wmav2 refuses to open
+
 } // namespace
 
-int64_t containerOverheadBitRate(const ProfileData& profile)
+int wmaBlockSamples(int sampleRate)
 {
-    const double bytesPerSecond = profile.audienceBitRate / 8.0;
-    const double packets = bytesPerSecond / kPacketBytes;
-    double payloads = packets;  // a frame split across packets adds a payload per packet
-    if (profile.hasVideo)
-        payloads += profile.video.frameRate;
-    if (profile.hasAudio)
-        payloads += audioPacketsPerSecond(profile.audio);
-    return static_cast<int64_t>(std::llround((packets * kPacketHeaderBytes + payloads * kPayloadHeaderBytes) * 8.0));
+    return sampleRate <= 16000 ? 512 : sampleRate <= 22050 ? 1024 : 2048;
 }
 
-int64_t videoBitRateBudget(const ProfileData& profile)
+int wmaBlockBytes(int64_t bitRate, int sampleRate)
 {
-    if (profile.mode == RateControl::VBR)
-        return profile.video.bitRate;
-    const int64_t audio = profile.hasAudio ? profile.audio.bitRate : 0;
-    const int64_t left = profile.audienceBitRate - audio - containerOverheadBitRate(profile);
+    return static_cast<int>(bitRate * wmaBlockSamples(sampleRate) / (static_cast<int64_t>(sampleRate) * 8));
+}
+
+namespace {
+
+// Sound alone: packets sized to hold a whole number of blocks waste nothing on padding.
+RatePlan planAudioOnly(const ProfileData& profile)
+{
+    const AudioSettings& audio = profile.audio;
+    const double blocksPerSecond = static_cast<double>(audio.sampleRate) / wmaBlockSamples(audio.sampleRate);
+    auto blocksPerPacket = [](int blockBytes) {
+        return std::max(1, (kDefaultPacketBytes - kPacketHeaderBytes) / (blockBytes + kPayloadHeaderBytes));
+    };
+
+    int blockBytes = wmaBlockBytes(audio.bitRate, audio.sampleRate);
+    if (profile.mode == RateControl::CBR) {
+        for (int round = 0; round < 2; ++round) {
+            const int perPacket = blocksPerPacket(blockBytes);
+            const double totalPerBlock = profile.audienceBitRate / 8.0 / blocksPerSecond;
+            blockBytes = static_cast<int>(std::floor(totalPerBlock - kPayloadHeaderBytes
+                                                     - static_cast<double>(kPacketHeaderBytes) / perPacket));
+        }
+        blockBytes = std::max(blockBytes, wmaBlockBytes(kMinimumAudioBitRate, audio.sampleRate) + 1);
+    }
+    RatePlan plan;
+    // The smallest rate whose block is exactly blockBytes.
+    plan.audioBitRate = profile.mode == RateControl::CBR
+        ? (static_cast<int64_t>(blockBytes) * audio.sampleRate * 8 + wmaBlockSamples(audio.sampleRate) - 1)
+            / wmaBlockSamples(audio.sampleRate)
+        : audio.bitRate;
+    const int perPacket = blocksPerPacket(blockBytes);
+    plan.packetSize = kPacketHeaderBytes + perPacket * (blockBytes + kPayloadHeaderBytes);
+    return plan;
+}
+
+} // namespace
+
+RatePlan planRates(const ProfileData& profile)
+{
+    if (!profile.hasVideo)
+        return planAudioOnly(profile);
+
+    RatePlan plan;
+    plan.packetSize = kDefaultPacketBytes;
+    plan.audioBitRate = profile.hasAudio ? profile.audio.bitRate : 0;
+    if (profile.mode == RateControl::VBR) {
+        plan.videoBitRate = profile.video.bitRate;
+        return plan;
+    }
+    const double bytesPerSecond = profile.audienceBitRate / 8.0;
+    const double packets = bytesPerSecond / kDefaultPacketBytes;
+    double payloads = packets + profile.video.frameRate;  // a split picture adds a payload per packet
+    if (profile.hasAudio)
+        payloads += static_cast<double>(profile.audio.sampleRate) / wmaBlockSamples(profile.audio.sampleRate);
+    const double overhead = (packets * kPacketHeaderBytes + payloads * kPayloadHeaderBytes) * 8.0
+        + profile.audienceBitRate * kPaddingShare;
+    const double left = (profile.audienceBitRate - plan.audioBitRate - overhead) / kRateControlExcess;
     // A profile whose total leaves the picture almost nothing still gets a watchable rate.
-    return std::max<int64_t>(left, std::max<int64_t>(8000, profile.video.bitRate / 4));
+    plan.videoBitRate = std::max<int64_t>(std::llround(left), std::max<int64_t>(8000, profile.video.bitRate / 4));
+    return plan;
 }
 
 } // namespace moraengine

@@ -6,12 +6,19 @@
 
 namespace moraengine {
 
-// Bits per second of the ASF container around the streams of a profile: the packet
-// and payload headers of its data packets.
-int64_t containerOverheadBitRate(const ProfileData& profile);
+// How the bits of a profile are shared out. For CBR profiles the whole file, container
+// included, lands on the audience total: the streams get what is left after the ASF
+// packet and payload headers (and the sound, for the picture).
+struct RatePlan {
+    int64_t videoBitRate = 0;
+    int64_t audioBitRate = 0;
+    int packetSize = 0;  // ASF data packet size in bytes
+};
 
-// The video stream's rate: for CBR what the audience total leaves after the sound and
-// the container, so the whole file lands on the total; for VBR the profile's video rate.
-int64_t videoBitRateBudget(const ProfileData& profile);
+RatePlan planRates(const ProfileData& profile);
+
+// The size of one coded block of wmav2 sound, as the encoder derives it from its rate.
+int wmaBlockBytes(int64_t bitRate, int sampleRate);
+int wmaBlockSamples(int sampleRate);
 
 } // namespace moraengine
