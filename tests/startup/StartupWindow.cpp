@@ -1,0 +1,57 @@
+#include "StartupWindow.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+StartupWindow::StartupWindow(const Deliverable& deliverable)
+    : m_test(std::make_unique<TestServices>())
+{
+    restart(deliverable);
+}
+
+StartupWindow::~StartupWindow() = default;
+
+void StartupWindow::restart(const Deliverable& deliverable)
+{
+    m_form.reset();
+    m_form = std::make_unique<Form1>(deliverable, m_test->services);
+}
+
+QString StartupWindow::hostFile(const QString& windowsPath) const
+{
+    return m_test->hostPath(windowsPath);
+}
+
+void StartupWindow::writeFile(const QString& windowsPath, const QByteArray& content) const
+{
+    const QString host = hostFile(windowsPath);
+    QDir().mkpath(QFileInfo(host).absolutePath());
+    QFile file(host);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        qFatal("cannot write %s", qPrintable(host));
+}
+
+QByteArray StartupWindow::readFile(const QString& windowsPath) const
+{
+    QFile file(hostFile(windowsPath));
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QByteArray content = file.readAll();
+    if (content.isNull())
+        content = QByteArray("");
+    return content;
+}
+
+const Deliverable& deliverableNamed(const QString& title)
+{
+    return title == QLatin1String("Sonmora") ? sonmoraConstants() : vidmoraConstants();
+}
+
+QByteArray settingsBytes(const QStringList& lines)
+{
+    QByteArray bytes("");
+    for (const QString& line : lines)
+        bytes += line.toUtf8() + "\r\n";
+    return bytes;
+}
