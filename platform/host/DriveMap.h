@@ -9,7 +9,7 @@
 // Drive letters of the Windows-shaped programs, each mapped onto a host folder.
 //   C: -> <prefix>/drive_c     Z: -> /
 //   D: on -> mounted removable, optical and network media (mount table)
-//   <prefix>/drives            optional overrides: "E=/media/me/CARD [removable|fixed|cdrom|network|ram]"
+//   <prefix>/drives            optional overrides: "E=/media/me/CARD [removable|fixed|cdrom|network|ram|unknown]"
 enum class DriveKind { Unknown, Removable, Fixed, Network, CdRom, RamDisk };
 
 struct DriveEntry {
