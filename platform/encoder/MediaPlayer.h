@@ -20,4 +20,5 @@ private:
     QString m_fileName;
     double m_duration = 0.0;
     bool m_opened = false;
+    QString m_error;  // why the open file has no length, in the user's terms
 };
