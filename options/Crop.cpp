@@ -1,27 +1,141 @@
-// Pixels cropped at each edge.
+// Pixels cropped at each edge (the video program only).
+//
+// Ticking "crop" opens the preset list over the crop area and hides the four boxes
+// until a preset is chosen; the chosen preset fills the boxes, which the user can then
+// edit. Unlike the trim boxes, a margin stays empty until its box holds a number, so
+// a run cannot start cropping with a margin nobody gave.
 #include "app/Form1.h"
+
+#include "app/controls/Colours.h"
+#include "options/NumberEntry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <array>
+
+namespace {
+
+const QString PresetPrompt = QStringLiteral("select cropping values");
+const QString PresetNone = QStringLiteral("none");
+
+struct CropPreset {
+    QString entry;
+    OptionalInt16 margin;   // the same for all four edges; empty for "none" and "custom"
+};
+
+const std::array<CropPreset, 7>& cropPresets()
+{
+    static const std::array<CropPreset, 7> presets{{
+        {PresetNone, std::nullopt},
+        {QStringLiteral("Widescreen 1,67:1 (20%)"), 24},
+        {QStringLiteral("Widescreen 1,78:1 (25%)"), 30},
+        {QStringLiteral("Widescreen 1,85:1 (28%)"), 33},
+        {QStringLiteral("Widescreen 2,20:1 (40%)"), 48},
+        {QStringLiteral("Widescreen 2,40:1 (44%)"), 52},
+        {QStringLiteral("custom"), std::nullopt},
+    }};
+    return presets;
+}
+
+// Letter case counts; a text that names no preset gives an empty margin.
+OptionalInt16 presetMargin(const QString& text)
+{
+    for (const CropPreset& preset : cropPresets()) {
+        if (preset.entry == text)
+            return preset.margin;
+    }
+    return std::nullopt;
+}
+
+// One margin box with the value it edits and the end of its tooltip.
+struct CropBox {
+    QLineEdit* box;
+    OptionalInt16& value;
+    QString ending;
+};
+
+// Top, bottom, left, right: the order in which the handlers treat the boxes.
+std::array<CropBox, 4> cropBoxes(Form1& form)
+{
+    return {{
+        {form.txtCropTop, form.varCropTop, QStringLiteral(" pixels at top")},
+        {form.txtCropBottom, form.varCropBottom, QStringLiteral(" pixels at bottom")},
+        {form.txtCropLeft, form.varCropLeft, QStringLiteral(" pixels at left")},
+        {form.txtCropRight, form.varCropRight, QStringLiteral(" pixels at right")},
+    }};
+}
+
+void readCropBox(const CropBox& margin)
+{
+    NumberEntry::readBox(*margin.box, margin.value, NumberEntry::WhenEmpty::StayEmpty);
+    margin.box->setToolTip(NumberEntry::removeTip(margin.value, margin.ending));
+}
+
+} // namespace
 
 void Form1::chkCrop_Click()
 {
+    const auto margins = cropBoxes(*this);
+    if (!chkCrop->isChecked()) {
+        // Texts, values and the boxes' visibility stay; a run reads only the tick.
+        for (const CropBox& margin : margins) {
+            margin.box->setEnabled(false);
+            setBackColor(margin.box, Colours::ButtonFace());
+            margin.box->setToolTip(QString());
+        }
+        return;
+    }
+
+    Combo2->clear();
+    for (const CropPreset& preset : cropPresets())
+        Combo2->addItem(preset.entry);
+    Combo2->setEditText(PresetPrompt);
+    Combo2->show();
+    // The boxes come back when a preset has been chosen.
+    for (const CropBox& margin : margins)
+        margin.box->hide();
+    for (const CropBox& margin : margins) {
+        margin.box->setEnabled(true);
+        setBackColor(margin.box, Colours::Entry);
+        margin.box->setToolTip(NumberEntry::removeTip(margin.value, margin.ending));
+    }
 }
 
 void Form1::Combo2_Click()
 {
+    Combo2->hide();
+    const QString chosen = Combo2->currentText();
+    const OptionalInt16 margin = presetMargin(chosen);
+    if (chosen == PresetNone)
+        chkCrop->setChecked(false);
+    const QString text = margin ? QString::number(*margin) : QString();
+    for (const CropBox& box : cropBoxes(*this)) {
+        box.box->setText(text);
+        // Setting an empty text reads nothing, so the preset's empty margin is put
+        // into the value itself.
+        box.value = margin;
+    }
+    for (const CropBox& box : cropBoxes(*this))
+        box.box->show();
 }
 
 void Form1::txtCropTop_Change()
 {
+    readCropBox(cropBoxes(*this)[0]);
 }
 
 void Form1::txtCropBottom_Change()
 {
+    readCropBox(cropBoxes(*this)[1]);
 }
 
 void Form1::txtCropLeft_Change()
 {
+    readCropBox(cropBoxes(*this)[2]);
 }
 
 void Form1::txtCropRight_Change()
 {
+    readCropBox(cropBoxes(*this)[3]);
 }
-

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/DeliverableConstants.h"
+#include "app/Form1.h"
+#include "common/TestServices.h"
+
+#include <memory>
+#include <optional>
+
+class QAbstractButton;
+class QLineEdit;
+
+// A real main window over a temporary drive map, with scripted message boxes and a
+// set clock, shown on the offscreen platform so that clicks and keys reach it.
+class OptionsWindow {
+public:
+    explicit OptionsWindow(const Deliverable& deliverable);
+    ~OptionsWindow();
+
+    Form1& form() { return *m_form; }
+    ScriptedMessageBoxes& boxes() { return m_test.boxes; }
+
+private:
+    TestServices m_test;
+    std::unique_ptr<Form1> m_form;
+};
+
+// A left click where the user aims: on the tick box or the round of an option button.
+void clickIndicator(QAbstractButton* button);
+
+// Types into a box key by key; '\b' stands for the backspace key.
+void typeKeys(QLineEdit* box, const QString& keys);
+
+// A value as the tests compare it: its decimal text, or "" when empty.
+QString valueText(const std::optional<qint16>& value);
+
+// Text with the user's decimal separator (the default locale's) in place of each '.'.
+QString withLocaleDecimals(QString text);
