@@ -6,12 +6,14 @@ OptionButton::OptionButton(const QString& caption, QWidget* parent) : QRadioButt
         if (on && !m_settingFromCode)
             emit Click();
     });
-    // A click on the selected button changes nothing, yet it is a click.
+    // A click on the selected button changes nothing, yet it is a click. The toolkit
+    // does not ask the selected button of a group for its next state, so the state at
+    // the press tells such a click apart.
+    connect(this, &QAbstractButton::pressed, this, [this] { m_selectedWhenPressed = isChecked(); });
     connect(this, &QAbstractButton::clicked, this, [this] {
-        if (m_clickedWhileSelected) {
-            m_clickedWhileSelected = false;
+        if (m_selectedWhenPressed && isChecked())
             emit Click();
-        }
+        m_selectedWhenPressed = false;
     });
 }
 
@@ -28,11 +30,4 @@ void OptionButton::setValue(bool selected)
     setChecked(true);
     m_settingFromCode = false;
     emit Click();
-}
-
-void OptionButton::nextCheckState()
-{
-    const bool wasSelected = isChecked();
-    QRadioButton::nextCheckState();
-    m_clickedWhileSelected = wasSelected && isChecked();
 }

@@ -16,10 +16,7 @@ public:
 signals:
     void Click();
 
-protected:
-    void nextCheckState() override;
-
 private:
-    bool m_clickedWhileSelected = false;
+    bool m_selectedWhenPressed = false;
     bool m_settingFromCode = false;
 };

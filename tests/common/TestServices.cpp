@@ -18,6 +18,7 @@ TestServices::TestServices()
     root.mkpath(QStringLiteral("drive_c/Windows"));
     root.mkpath(QStringLiteral("drive_c/Program Files/Vidmora"));
     root.mkpath(QStringLiteral("sys/block"));
+    root.mkpath(QStringLiteral("dev/disk/by-label"));
     QFile mounts(root.filePath(QStringLiteral("mountinfo")));
     mounts.open(QIODevice::WriteOnly);
     reloadDrives();
@@ -30,7 +31,11 @@ TestServices::TestServices()
 void TestServices::reloadDrives()
 {
     const QDir root(m_prefix.path());
-    drives = std::make_unique<DriveMap>(DriveMap::Sources{
-        root.path(), root.filePath(QStringLiteral("mountinfo")), root.filePath(QStringLiteral("sys/block"))});
+    DriveMap::Sources sources;
+    sources.prefix = root.path();
+    sources.mountInfoPath = root.filePath(QStringLiteral("mountinfo"));
+    sources.sysBlockPath = root.filePath(QStringLiteral("sys/block"));
+    sources.diskByLabelPath = root.filePath(QStringLiteral("dev/disk/by-label"));
+    drives = std::make_unique<DriveMap>(sources);
     services.drives = drives.get();
 }

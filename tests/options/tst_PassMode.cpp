@@ -156,10 +156,6 @@ void PassModeTest::userAction()
     OptionsWindow window(vidmoraConstants());
     reach(window.form(), from);
     perform(window.form(), action);
-    // A click on the option button that is already selected must run its handler too;
-    // the button does not report that click yet.
-    QEXPECT_FAIL("choose 2-pass from two-pass, audio and video",
-                 "OptionButton emits no Click for a click on the selected button", Abort);
     QCOMPARE(snapshot(window.form()), expected(to));
 }
 
