@@ -3,6 +3,7 @@
 
 #include "app/Module1.h"
 #include "platform/PlatformError.h"
+#include "platform/host/DriveMap.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -18,6 +19,14 @@ T& required(const std::shared_ptr<T>& object)
     if (!object)
         throw PlatformError(QStringLiteral("Object variable or With block variable not set"));
     return *object;
+}
+
+// The encoder is bound where it is installed, on the drive of the Windows directory, as
+// at start-up: a Windows directory that start-up does not recognise empties
+// strSystemDrive but must not make the encoder disappear on a reload.
+QString encoderInstallDrive(const Form1& form)
+{
+    return form.services().drives->windowsDirectory().left(1);
 }
 
 // First of equal names wins; without a match objProfile stays at the last item.
@@ -44,7 +53,7 @@ void reloadProfileCollection(Form1& form)
     form.objVideoSource.reset();
     form.objAudioSource.reset();
 
-    form.Encoder = wm::CreateEncoder(*form.services().drives, form.Module1.strSystemDrive);
+    form.Encoder = wm::CreateEncoder(*form.services().drives, encoderInstallDrive(form));
     form.connectEncoderEvents();
     form.objSourceGroups = form.Encoder->SourceGroupCollection();
     form.objSourceGroup = required(form.objSourceGroups).Add(QStringLiteral("SG_1"));
@@ -108,7 +117,7 @@ void Form1::mnuCurrentProfile_Click()
     try {
         name = objProfile->Name();
         // The profile manager lives for this one view.
-        const auto manager = wm::CreateProfileManager(*services().drives, Module1.strSystemDrive);
+        const auto manager = wm::CreateProfileManager(*services().drives, encoderInstallDrive(*this));
         details = required(manager).ProfileDetails(name, 0);
     } catch (const PlatformError& e) {
         msgBox(joinLines({name, QString(), QStringLiteral("The encoder cannot describe this profile:"),
