@@ -114,7 +114,7 @@ CheckedProfile checkFields(const ProfileFields& fields)
     }
     profile.description = fields.description.toStdString();
 
-    profile.audienceBitRate = check.kbps(Field::AudienceBitRate, fields.audienceKbps, QStringLiteral("The total bit rate"),
+    profile.audienceBitRate = check.kbps(Field::AudienceBitRate, fields.audienceKbps, QStringLiteral("The audience bit rate"),
                                          limits::minAudienceKbps, limits::maxAudienceKbps);
     profile.mode = fields.mode;
 
