@@ -110,7 +110,9 @@ void ProfileEditorWindow::createWidgets()
     audienceRow->addWidget(audienceEdit);
     audienceRow->addWidget(audienceFromStreamsButton);
     audienceRow->addStretch();
-    general->addRow(QStringLiteral("&Audience bit rate (Kbps):"), audienceRow);
+    auto* audienceLabel = new QLabel(QStringLiteral("&Audience bit rate (Kbps):"), central);
+    audienceLabel->setBuddy(audienceEdit);
+    general->addRow(audienceLabel, audienceRow);
     modeBox = new QComboBox(central);
     modeBox->setObjectName(QStringLiteral("modeBox"));
     modeBox->addItem(QStringLiteral("CBR (constant bit rate)"), static_cast<int>(moraengine::RateControl::CBR));
@@ -130,7 +132,9 @@ void ProfileEditorWindow::createWidgets()
     sizeRow->addWidget(heightEdit);
     sizeRow->addWidget(new QLabel(QStringLiteral("pixels"), videoGroup));
     sizeRow->addStretch();
-    video->addRow(QStringLiteral("&Size (width x height):"), sizeRow);
+    auto* sizeLabel = new QLabel(QStringLiteral("&Size (width x height):"), videoGroup);
+    sizeLabel->setBuddy(widthEdit);
+    video->addRow(sizeLabel, sizeRow);
     frameRateEdit = numberEdit(videoGroup, "frameRateEdit");
     video->addRow(QStringLiteral("F&rame rate (fps):"), frameRateEdit);
     videoBitRateEdit = numberEdit(videoGroup, "videoBitRateEdit");

@@ -117,6 +117,18 @@ bool timelineLooksContinuous(AVFormatContext* context)
     return true;
 }
 
+int64_t declaredLength(const AVFormatContext* context)
+{
+    int64_t declared = 0;
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+        const AVStream* stream = context->streams[i];
+        const AVRational rate = stream->avg_frame_rate;
+        if (isUsableVideoStream(stream) && stream->nb_frames > 0 && rate.num > 0 && rate.den > 0)
+            declared = std::max(declared, av_rescale(stream->nb_frames, 1000LL * rate.den, rate.num));
+    }
+    return declared;
+}
+
 } // namespace
 
 MediaLength measureMediaLength(const std::string& path)
@@ -125,11 +137,14 @@ MediaLength measureMediaLength(const std::string& path)
     const bool mayJump = (context->iformat->flags & AVFMT_TS_DISCONT) != 0;
     const bool guessed = context->duration <= 0
         || av_fmt_ctx_get_duration_estimation_method(context.get()) == AVFMT_DURATION_FROM_BITRATE;
+    const int64_t declared = declaredLength(context.get());
     if (guessed || (mayJump && !timelineLooksContinuous(context.get()))) {
         context.reset();
-        return scannedLength(path);
+        MediaLength length = scannedLength(path);
+        length.declaredMilliseconds = declared;
+        return length;
     }
-    return {(context->duration + 500) / 1000, false};
+    return {(context->duration + 500) / 1000, false, declared};
 }
 
 int64_t mediaLengthMilliseconds(const std::string& path)

@@ -228,6 +228,8 @@ void EncoderImpl::start()
     settings.temporaryOutputPath = temporaryPath;
     settings.temporaryOutputFd = fd;
 
+    // The figures of the last file must not show while this one starts.
+    m_statistics.reset(settings.profile.audienceBitRate);
     m_state.store(EncoderState::Starting);
     m_job = std::make_unique<EncodeJob>(std::move(settings), m_statistics, [this](EncoderState s) { emit(s); });
     m_job->start();

@@ -4,9 +4,21 @@
 #include "moraengine/EngineApi.h"
 #include "moraengine/MediaLength.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <sys/stat.h>
 
 namespace moraengine {
+namespace {
+
+std::string secondsText(int64_t milliseconds)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.1f", milliseconds / 1000.0);
+    return buffer;
+}
+
+} // namespace
 
 InputInfo inspectInput(const std::string& path)
 {
@@ -53,6 +65,11 @@ InputInfo inspectInput(const std::string& path)
         const MediaLength length = measureMediaLength(path);
         info.durationMs = length.milliseconds;
         info.timelineContinuous = !length.clockJumps;
+        const int64_t shortfall = length.declaredMilliseconds - length.milliseconds;
+        if (shortfall > std::max<int64_t>(1000, length.declaredMilliseconds / 10))
+            throw EngineError("The input file " + path + " ends early: only " + secondsText(length.milliseconds)
+                              + " of its " + secondsText(length.declaredMilliseconds)
+                              + " seconds can be read. It may be cut off or damaged.");
     } catch (const MediaProbeError& e) {
         throw EngineError(e.what());
     }

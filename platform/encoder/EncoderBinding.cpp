@@ -7,7 +7,7 @@
 namespace wm {
 namespace {
 
-const QString kEncoderFolder = QStringLiteral(":\\Program Files\\Windows Media Components\\WMEncoder\\");
+const QString kEncoderFolder = QStringLiteral(":\\Program Files\\Windows Media Components\\Encoder\\");
 
 struct EngineLocation {
     moraengine::Engine* engine;
@@ -24,7 +24,7 @@ EngineLocation locateEngine(const DriveMap& drives, const QString& systemDrive)
         libraryHost = drives.toHostPath(library);
         profilesHost = drives.toHostPath(folder + QStringLiteral("Profiles"));
     } catch (const PlatformError&) {
-        throw PlatformError(QStringLiteral("Windows Media WMEncoder is not installed: %1 was not found.").arg(library));
+        throw PlatformError(QStringLiteral("Windows Media Encoder is not installed: %1 was not found.").arg(library));
     }
     return {&detail::loadEngine(libraryHost, library), profilesHost};
 }

@@ -24,6 +24,9 @@ int64_t mediaLengthMilliseconds(const std::string& path);
 struct MediaLength {
     int64_t milliseconds = 0;
     bool clockJumps = false;  // the time stamps restart or leap somewhere in the file
+    // What the headers promise from their picture count (AVI and the like), 0 when they
+    // make no such promise. Far more than milliseconds means the file was cut off.
+    int64_t declaredMilliseconds = 0;
 };
 MediaLength measureMediaLength(const std::string& path);
 

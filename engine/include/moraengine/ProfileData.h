@@ -13,12 +13,16 @@ struct VideoSettings {
     int height = 0;
     double frameRate = 0.0;  // frames per second, may be fractional (29.97)
     int bitRate = 0;
+
+    bool operator==(const VideoSettings&) const = default;
 };
 
 struct AudioSettings {
     int bitRate = 0;
     int sampleRate = 0;
     int channels = 0;
+
+    bool operator==(const AudioSettings&) const = default;
 };
 
 struct ProfileData {

@@ -1,0 +1,505 @@
+#include "EngineRun.h"
+#include "moraengine/ProfileFormat.h"
+#include "support/MediaCheck.h"
+#include "support/MediaFixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace moratest;
+using moraengine::ProfileData;
+
+Q_DECLARE_METATYPE(moratest::Fixture)
+
+namespace {
+
+const std::vector<int> kFullCycle{1, 2, 4, 5};
+
+double frameRateOf(const ProfileData& p)
+{
+    return p.video.frameRate;
+}
+
+double meanGrey(const QImage& image, QRect area)
+{
+    double sum = 0;
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            sum += qGray(image.pixel(x, y));
+            ++count;
+        }
+    }
+    return count ? sum / count : -1;
+}
+
+bool isRed(QRgb pixel)
+{
+    return qRed(pixel) > qGreen(pixel) + 80 && qRed(pixel) > qBlue(pixel) + 80;
+}
+
+bool isGrey(QRgb pixel)
+{
+    return qAbs(qRed(pixel) - qGreen(pixel)) < 30 && qAbs(qRed(pixel) - qBlue(pixel)) < 30;
+}
+
+} // namespace
+
+class EngineEncodeTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_out;
+    EngineHarness m_engine;
+
+    QString output(const QString& name) const { return m_out.filePath(name); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_out.isValid());
+        // Made before any test limits file sizes or times its run.
+        for (Fixture f : {Fixture::VcdDat, Fixture::DvdVob, Fixture::Avi, Fixture::Wmv, Fixture::Wav, Fixture::Mp3,
+                          Fixture::BorderedVideo, Fixture::SilentVideo, Fixture::RampVideo, Fixture::TruncatedAvi,
+                          Fixture::CorruptAvi, Fixture::NotMedia, Fixture::LongVob})
+            mediaFixture(f);
+    }
+
+    void encodesEachInputKind_data()
+    {
+        QTest::addColumn<Fixture>("fixture");
+        QTest::addColumn<QString>("profile");
+        QTest::newRow("VCD .dat, Low CBR") << Fixture::VcdDat << "Rizuru ROR Low CBR";
+        QTest::newRow("DVD .vob, High CBR") << Fixture::DvdVob << "Rizuru ROR High CBR";
+        QTest::newRow("AVI, Medium VBR") << Fixture::Avi << "Rizuru ROR Medium VBR";
+        QTest::newRow("WMV, Medium CBR") << Fixture::Wmv << "Rizuru ROR Medium CBR";
+        QTest::newRow("WAV, sound Medium CBR") << Fixture::Wav << "Rizoze VOZ Medium CBR";
+        QTest::newRow("MP3, sound High VBR") << Fixture::Mp3 << "Rizoze VOZ High VBR";
+        QTest::newRow("sound of a DVD .vob, Low CBR") << Fixture::DvdVob << "Rizoze VOZ Low CBR";
+        QTest::newRow("sound of a VCD .dat, built-in") << Fixture::VcdDat << "Audio FM radio quality (64 Kbps)";
+    }
+
+    void encodesEachInputKind()
+    {
+        QFETCH(Fixture, fixture);
+        QFETCH(QString, profile);
+        const ProfileData p = m_engine.profile(profile);
+        const QString out = output(QString("kind-%1.wmv").arg(QTest::currentDataTag()).replace(' ', '_'));
+        auto encoder = m_engine.makeEncoder();
+        const RunResult run = encodeFile(*encoder, mediaFixture(fixture), out, p);
+        QVERIFY2(run.thrown.isEmpty(), qPrintable(run.thrown));
+        QCOMPARE(run.events, kFullCycle);
+        QVERIFY2(run.lastError.isEmpty(), qPrintable(run.lastError));
+        QVERIFY(qAbs(run.sourceDuration / 1000.0 - fixtureSeconds(fixture)) < 0.15);
+
+        QCOMPARE(decodeErrors(out), QString());
+        const MediaFacts facts = probeMedia(out);
+        QVERIFY2(facts.readable, qPrintable(facts.error));
+        QCOMPARE(facts.size, QFileInfo(out).size());
+        QCOMPARE(run.final.bytesWritten, facts.size);
+        QCOMPARE(run.final.referenceBitRate, p.audienceBitRate);
+        QVERIFY(facts.audio);
+        QCOMPARE(facts.audio->codec, QString("wmav2"));
+        QCOMPARE(facts.audio->sampleRate, p.audio.sampleRate);
+        QCOMPARE(facts.audio->channels, p.audio.channels);
+        const double audioSeconds = double(facts.audio->frames) * (p.audio.sampleRate <= 22050 ? 1024 : 2048)
+            / p.audio.sampleRate;
+        QVERIFY2(qAbs(audioSeconds - fixtureSeconds(fixture)) < 0.2, qPrintable(QString::number(audioSeconds)));
+        if (p.hasVideo) {
+            QVERIFY(facts.video);
+            QCOMPARE(facts.video->codec, QString("wmv2"));
+            QCOMPARE(facts.video->width, 320);
+            QCOMPARE(facts.video->height, 240);
+            QCOMPARE(facts.video->frameRate, frameRateOf(p));
+            QVERIFY2(qAbs(facts.videoSeconds() - fixtureSeconds(fixture)) <= 1.5 / frameRateOf(p),
+                     qPrintable(QString::number(facts.videoSeconds())));
+        } else {
+            QVERIFY(!facts.video);
+        }
+        QVERIFY(qAbs(run.final.millisecondsWritten / 1000.0 - fixtureSeconds(fixture)) < 0.2);
+    }
+
+    void trimsToTheMarks_data()
+    {
+        QTest::addColumn<Fixture>("fixture");
+        QTest::addColumn<QString>("profile");
+        QTest::addColumn<int>("markIn");
+        QTest::addColumn<int>("markOut");
+        QTest::newRow("DVD .vob") << Fixture::DvdVob << "Rizuru ROR Medium CBR" << 1000 << 3000;
+        QTest::newRow("VCD .dat, NTSC rate") << Fixture::VcdDat << "Rizuru ROR Low CBR" << 500 << 2500;
+        QTest::newRow("WMV, from the start") << Fixture::Wmv << "Rizuru ROR High VBR" << 0 << 1500;
+        QTest::newRow("WAV, to the end") << Fixture::Wav << "Rizoze VOZ Low CBR" << 1500 << 4000;
+    }
+
+    void trimsToTheMarks()
+    {
+        QFETCH(Fixture, fixture);
+        QFETCH(QString, profile);
+        QFETCH(int, markIn);
+        QFETCH(int, markOut);
+        const ProfileData p = m_engine.profile(profile);
+        const QString out = output(QString("trim-%1.wmv").arg(QTest::currentDataTag()).replace(' ', '_'));
+        auto encoder = m_engine.makeEncoder();
+        RunOptions options;
+        options.markIn = markIn;
+        options.markOut = markOut;
+        const RunResult run = encodeFile(*encoder, mediaFixture(fixture), out, p, options);
+        QVERIFY2(run.thrown.isEmpty(), qPrintable(run.thrown));
+        QCOMPARE(run.events, kFullCycle);
+        QCOMPARE(decodeErrors(out), QString());
+        const MediaFacts facts = probeMedia(out);
+        const double wanted = (markOut - markIn) / 1000.0;
+        if (p.hasVideo)
+            QVERIFY2(qAbs(facts.videoSeconds() - wanted) <= 1.01 / frameRateOf(p),
+                     qPrintable(QString("%1 s of picture for %2 s").arg(facts.videoSeconds()).arg(wanted)));
+        const double blockSeconds = (p.audio.sampleRate <= 22050 ? 1024.0 : 2048.0) / p.audio.sampleRate;
+        QVERIFY2(qAbs(facts.audio->frames * blockSeconds - wanted) <= 2 * blockSeconds,
+                 qPrintable(QString("%1 s of sound for %2 s").arg(facts.audio->frames * blockSeconds).arg(wanted)));
+    }
+
+    // The grey level of the ramp tells the time of a picture: 60 levels a second.
+    void trimStartsAtTheExactPicture_data()
+    {
+        QTest::addColumn<int>("markIn");
+        QTest::newRow("1.0 s") << 1000;
+        QTest::newRow("2.2 s") << 2200;
+    }
+
+    void trimStartsAtTheExactPicture()
+    {
+        QFETCH(int, markIn);
+        const QString out = output(QString("ramp-%1.wmv").arg(markIn));
+        auto encoder = m_engine.makeEncoder();
+        RunOptions options;
+        options.markIn = markIn;
+        options.markOut = markIn + 1000;
+        const RunResult run = encodeFile(*encoder, mediaFixture(Fixture::RampVideo), out,
+                                         m_engine.profile("Rizuru ROR High CBR"), options);
+        QVERIFY2(run.thrown.isEmpty(), qPrintable(run.thrown));
+        const QImage first = pictureAt(out, 0);
+        QVERIFY(!first.isNull());
+        const double grey = meanGrey(first, QRect(100, 80, 120, 80));
+        // The ramp's level (60 a second) is a video-range luma: RGB grey is (Y - 16) x 255 / 219.
+        // A cut at the last key frame (0 s) would show black.
+        const double expected = (60.0 * markIn / 1000.0 - 16) * 255.0 / 219.0;
+        QVERIFY2(qAbs(grey - expected) < 8, qPrintable(QString("grey %1, expected %2").arg(grey).arg(expected)));
+    }
+
+    void cropRemovesTheBorders_data()
+    {
+        QTest::addColumn<bool>("crop");
+        QTest::newRow("no crop keeps them") << false;
+        QTest::newRow("crop removes them") << true;
+    }
+
+    void cropRemovesTheBorders()
+    {
+        QFETCH(bool, crop);
+        const QString out = output(QString("crop-%1.wmv").arg(crop));
+        auto encoder = m_engine.makeEncoder();
+        RunOptions options;
+        options.crop = crop;
+        options.cropLeft = options.cropRight = 40;
+        options.cropTop = options.cropBottom = 30;
+        const RunResult run = encodeFile(*encoder, mediaFixture(Fixture::BorderedVideo), out,
+                                         m_engine.profile("Rizuru ROR High CBR"), options);
+        QVERIFY2(run.thrown.isEmpty(), qPrintable(run.thrown));
+        const QImage picture = pictureAt(out, 1.0);
+        QCOMPARE(picture.size(), QSize(320, 240));
+        const QList<QPoint> edges{{3, 120}, {316, 120}, {160, 3}, {160, 236}};
+        for (const QPoint& edge : edges) {
+            const QRgb pixel = picture.pixel(edge);
+            QVERIFY2(crop ? isGrey(pixel) : isRed(pixel),
+                     qPrintable(QString("pixel at %1,%2 is %3").arg(edge.x()).arg(edge.y()).arg(pixel, 8, 16)));
+        }
+        QVERIFY(isGrey(picture.pixel(160, 120)));
+    }
+
+    void twoPassVideoEncodes()
+    {
+        const ProfileData p = m_engine.profile("Rizuru ROR Medium VBR");
+        const QString out = output("two-pass.wmv");
+        auto encoder = m_engine.makeEncoder();
+        RunOptions options;
+        options.videoPrePass = true;
+        const RunResult run = encodeFile(*encoder, mediaFixture(Fixture::DvdVob), out, p, options);
+        QVERIFY2(run.thrown.isEmpty(), qPrintable(run.thrown));
+        QCOMPARE(run.events, kFullCycle);
+        QVERIFY2(run.lastError.isEmpty(), qPrintable(run.lastError));
+        QCOMPARE(decodeErrors(out), QString());
+        const MediaFacts facts = probeMedia(out);
+        QCOMPARE(facts.video->codec, QString("wmv2"));
+        QVERIFY(qAbs(facts.videoSeconds() - 4.0) <= 1.5 / p.video.frameRate);
+        // The analysis pass writes nothing: the figures start at 0 and only ever rise.
+        QVERIFY(!run.samples.empty());
+        QCOMPARE(run.samples.front().bytesWritten, 0);
+        for (size_t i = 1; i < run.samples.size(); ++i)
+            QVERIFY(run.samples[i].bytesWritten >= run.samples[i - 1].bytesWritten);
+    }
+
+    // The analysis pass of the sound finds its peak; the encoding raises it to -1 dBFS
+    // and never above full scale.
+    void soundAnalysisSetsTheGain_data()
+    {
+        QTest::addColumn<bool>("analysis");
+        QTest::addColumn<double>("lowest");
+        QTest::addColumn<double>("highest");
+        QTest::newRow("without analysis") << false << -10.5 << -7.5;
+        QTest::newRow("with analysis") << true << -2.5 << 0.0;
+    }
+
+    void soundAnalysisSetsTheGain()
+    {
+        QFETCH(bool, analysis);
+        QFETCH(double, lowest);
+        QFETCH(double, highest);
+        const QString out = output(QString("gain-%1.wma").arg(analysis));
+        auto encoder = m_engine.makeEncoder();
+        RunOptions options;
+        options.audioPrePass = analysis;
+        options.videoSource = false;
+        const RunResult run = encodeFile(*encoder, mediaFixture(Fixture::Wav), out, m_engine.profile("Rizoze VOZ High CBR"),
+                                         options);
+        QVERIFY2(run.thrown.isEmpty(), qPrintable(run.thrown));
+        QCOMPARE(run.events, kFullCycle);
+        const double peak = peakDecibels(out);
+        QVERIFY2(peak >= lowest && peak <= highest, qPrintable(QString("peak %1 dBFS").arg(peak)));
+    }
+
+    void stopLeavesAPlayableFile()
+    {
+        const QString out = output("stopped.wmv");
+        auto encoder = m_engine.makeEncoder();
+        RunOptions options;
+        bool stopped = false;
+        options.whileRunning = [&](moraengine::Encoder& e, const moraengine::Statistics& s) {
+            if (!stopped && s.millisecondsWritten > 2000) {
+                stopped = true;
+                e.stop();
+            }
+        };
+        const RunResult run = encodeFile(*encoder, mediaFixture(Fixture::LongVob), out,
+                                         m_engine.profile("Rizuru ROR Low CBR"), options);
+        QVERIFY2(run.thrown.isEmpty(), qPrintable(run.thrown));
+        QVERIFY(stopped);
+        QCOMPARE(run.events, kFullCycle);
+        QVERIFY2(run.lastError.isEmpty(), qPrintable(run.lastError));
+        QCOMPARE(decodeErrors(out), QString());
+        const MediaFacts facts = probeMedia(out);
+        QVERIFY2(facts.videoSeconds() > 1.5 && facts.videoSeconds() < 30, qPrintable(QString::number(facts.videoSeconds())));
+        QVERIFY(facts.duration > 1.5 && facts.duration < 30);
+        // Idle now: a Stop has nothing to end.
+        QVERIFY_THROWS_EXCEPTION(moraengine::EngineError, encoder->stop());
+        // No hidden partial file is left beside the output.
+        QCOMPARE(QDir(m_out.path()).entryList({".stopped*"}, QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    void statisticsRiseWhileEncoding()
+    {
+        const ProfileData p = m_engine.profile("Rizuru ROR High CBR");
+        auto encoder = m_engine.makeEncoder();
+        const RunResult run = encodeFile(*encoder, mediaFixture(Fixture::LongVob), output("statistics.wmv"), p);
+        QVERIFY2(run.thrown.isEmpty(), qPrintable(run.thrown));
+        int risingSamples = 0;
+        bool measuredRate = false;
+        for (size_t i = 1; i < run.samples.size(); ++i) {
+            const auto& a = run.samples[i - 1];
+            const auto& b = run.samples[i];
+            QVERIFY(b.bytesWritten >= a.bytesWritten);
+            QVERIFY(b.millisecondsWritten >= a.millisecondsWritten);
+            QCOMPARE(b.referenceBitRate, p.audienceBitRate);
+            if (b.millisecondsWritten > a.millisecondsWritten && b.bytesWritten > a.bytesWritten && b.millisecondsWritten < 55000)
+                ++risingSamples;
+            // Measured over a few seconds of output, near the profile's rate.
+            if (b.millisecondsWritten > 10000 && b.currentBitRate > p.audienceBitRate / 2
+                && b.currentBitRate < p.audienceBitRate * 2)
+                measuredRate = true;
+        }
+        QVERIFY2(risingSamples >= 3, qPrintable(QString::number(risingSamples)));
+        QVERIFY(measuredRate);
+        QVERIFY(qAbs(run.final.millisecondsWritten - 60000) < 200);
+    }
+
+    void constantRateLandsOnTheExpectedSize_data()
+    {
+        QTest::addColumn<QString>("profile");
+        for (const char* name : {"Rizuru ROR Low CBR", "Rizuru ROR Medium CBR", "Rizuru ROR High CBR",
+                                 "Rizoze VOZ Low CBR", "Rizoze VOZ High CBR"})
+            QTest::newRow(name) << name;
+    }
+
+    void constantRateLandsOnTheExpectedSize()
+    {
+        QFETCH(QString, profile);
+        const ProfileData p = m_engine.profile(profile);
+        const QString out = output(QString("cbr-%1.wmv").arg(profile).replace(' ', '_'));
+        auto encoder = m_engine.makeEncoder();
+        RunOptions options;
+        options.videoSource = p.hasVideo;
+        const RunResult run = encodeFile(*encoder, mediaFixture(Fixture::LongVob), out, p, options);
+        QVERIFY2(run.thrown.isEmpty(), qPrintable(run.thrown));
+        const double expected = p.audienceBitRate * 60.0 / 8.0;
+        const double deviation = (QFileInfo(out).size() - expected) / expected;
+        qInfo("%s: %lld bytes, expected %.0f, deviation %+.2f %%", qPrintable(profile), QFileInfo(out).size(), expected,
+              deviation * 100);
+        QVERIFY2(qAbs(deviation) < 0.05, qPrintable(QString("%1 %").arg(deviation * 100)));
+    }
+
+    void failuresAreReported_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("outputFolder");
+        QTest::addColumn<QString>("profile");
+        QTest::addColumn<int>("markIn");
+        QTest::addColumn<int>("markOut");
+        QTest::addColumn<int>("crop");
+        QTest::addColumn<bool>("videoSource");
+        QTest::addColumn<QString>("message");
+        const QString out = m_out.path();
+        const QString video = "Rizuru ROR Low CBR";
+        QTest::newRow("missing input") << m_out.filePath("missing.vob") << out << video << -1 << -1 << 0 << true
+                                       << "does not exist";
+        QTest::newRow("not media") << mediaFixture(Fixture::NotMedia) << out << video << -1 << -1 << 0 << true
+                                   << "not a media file";
+        QTest::newRow("truncated") << mediaFixture(Fixture::TruncatedAvi) << out << video << -1 << -1 << 0 << true
+                                   << "ends early";
+        QTest::newRow("corrupt") << mediaFixture(Fixture::CorruptAvi) << out << video << -1 << -1 << 0 << true
+                                 << "damaged";
+        QTest::newRow("sound file for a video profile") << mediaFixture(Fixture::Wav) << out << video << -1 << -1 << 0
+                                                        << true << "has no picture";
+        QTest::newRow("silent video for a profile with sound") << mediaFixture(Fixture::SilentVideo) << out << video
+                                                               << -1 << -1 << 0 << true << "has no sound";
+        QTest::newRow("video profile, no video source") << mediaFixture(Fixture::Avi) << out << video << -1 << -1 << 0
+                                                        << false << "needs a video source";
+        QTest::newRow("crop leaves nothing") << mediaFixture(Fixture::Avi) << out << video << -1 << -1 << 160 << true
+                                             << "leave nothing";
+        QTest::newRow("mark out before mark in") << mediaFixture(Fixture::Avi) << out << video << 2000 << 1000 << 0
+                                                 << true << "must lie after";
+        QTest::newRow("mark out at mark in") << mediaFixture(Fixture::Avi) << out << video << 1000 << 1000 << 0 << true
+                                             << "must lie after";
+        QTest::newRow("mark in after the end") << mediaFixture(Fixture::Avi) << out << video << 9000 << 10000 << 0
+                                               << true << "after the end";
+        QTest::newRow("output folder missing") << mediaFixture(Fixture::Avi) << m_out.filePath("no/such/folder")
+                                               << video << -1 << -1 << 0 << true << "does not exist";
+    }
+
+    void failuresAreReported()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, outputFolder);
+        QFETCH(QString, profile);
+        QFETCH(int, markIn);
+        QFETCH(int, markOut);
+        QFETCH(int, crop);
+        QFETCH(bool, videoSource);
+        QFETCH(QString, message);
+        const QString out = outputFolder + "/failed.wmv";
+        QFile::remove(out);
+        auto encoder = m_engine.makeEncoder();
+        RunOptions options;
+        if (markIn >= 0)
+            options.markIn = markIn;
+        if (markOut >= 0)
+            options.markOut = markOut;
+        options.crop = crop > 0;
+        options.cropLeft = options.cropRight = crop;
+        options.videoSource = videoSource;
+        const RunResult run = encodeFile(*encoder, input, out, m_engine.profile(profile), options);
+        // Raised by a set-up call or Start, or reported after a full cycle of events.
+        const QString error = run.thrown.isEmpty() ? run.lastError : run.thrown;
+        if (run.thrown.isEmpty())
+            QCOMPARE(run.events, kFullCycle);
+        else
+            QVERIFY(run.events.empty());
+        QVERIFY2(error.contains(message), qPrintable(error));
+        const bool namesAFile = error.contains(input) || error.contains(outputFolder) || error.contains("profile");
+        QVERIFY2(namesAFile || message == "must lie after" || message == "leave nothing", qPrintable(error));
+        QVERIFY(!QFile::exists(out));
+        QCOMPARE(QDir(m_out.path()).entryList({".failed*"}, QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    void outputNeverReplacesItsSource()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath("clip.wmv");
+        QVERIFY(QFile::copy(mediaFixture(Fixture::Wmv), source));
+        const QByteArray before = [&] { QFile f(source); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        auto encoder = m_engine.makeEncoder();
+        const RunResult run = encodeFile(*encoder, source, source, m_engine.profile("Rizuru ROR Low CBR"));
+        QVERIFY2(run.thrown.contains("replace its own source"), qPrintable(run.thrown));
+        QFile f(source);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+    }
+
+    void fullDiskEndsTheFileWithAnError()
+    {
+        auto encoder = m_engine.makeEncoder();
+        const QString out = output("full.wmv");
+        // A file-size limit makes writes fail as a full disk does, for this process only.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit original{};
+        getrlimit(RLIMIT_FSIZE, &original);
+        rlimit limited = original;
+        limited.rlim_cur = 200 * 1024;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        const RunResult run = encodeFile(*encoder, mediaFixture(Fixture::LongVob), out, m_engine.profile("Rizuru ROR High CBR"));
+        setrlimit(RLIMIT_FSIZE, &original);
+        QVERIFY2(run.thrown.isEmpty(), qPrintable(run.thrown));
+        QCOMPARE(run.events, kFullCycle);
+        QVERIFY2(run.lastError.contains("too large") && run.lastError.contains(out), qPrintable(run.lastError));
+        QVERIFY(!QFile::exists(out));
+        QCOMPARE(QDir(m_out.path()).entryList({".full*"}, QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    void unwritableFolderIsRefused()
+    {
+        if (geteuid() == 0)
+            QSKIP("the superuser may write into any folder");
+        QTemporaryDir dir;
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+        auto encoder = m_engine.makeEncoder();
+        const RunResult run = encodeFile(*encoder, mediaFixture(Fixture::Avi), dir.filePath("x.wmv"),
+                                         m_engine.profile("Rizuru ROR Low CBR"));
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY2(run.thrown.contains("cannot be written to"), qPrintable(run.thrown));
+    }
+
+    void groupsAndReset()
+    {
+        auto encoder = m_engine.makeEncoder();
+        QCOMPARE(encoder->sourceGroupCount(), 0);
+        auto group = encoder->addSourceGroup("SG_1");
+        QVERIFY_THROWS_EXCEPTION(moraengine::EngineError, encoder->addSourceGroup("SG_1"));
+        group->addSource(moraengine::SourceType::Audio);
+        QVERIFY_THROWS_EXCEPTION(moraengine::EngineError, group->addSource(moraengine::SourceType::Audio));
+        QVERIFY_THROWS_EXCEPTION(moraengine::EngineError, encoder->stop());
+        encoder->reset();
+        QCOMPARE(encoder->sourceGroupCount(), 0);
+        encoder->addSourceGroup("SG_1");
+        QCOMPARE(encoder->sourceGroupCount(), 1);
+        // Before PrepareToEncode the length is unknown.
+        auto source = encoder->addSourceGroup("SG_2")->addSource(moraengine::SourceType::Video);
+        QVERIFY_THROWS_EXCEPTION(moraengine::EngineError, source->sourceDuration());
+        QVERIFY_THROWS_EXCEPTION(moraengine::EngineError, source->setCroppingLeftMargin(-1));
+    }
+
+    void collectionListsBuiltInsThenTheFolder()
+    {
+        const auto profiles = m_engine.makeEncoder()->profiles();
+        const auto builtins = moraengine::builtinProfiles();
+        QCOMPARE(profiles.size(), builtins.size() + 12);
+        for (size_t i = 0; i < builtins.size(); ++i)
+            QCOMPARE(profiles[i], builtins[i]);
+        QCOMPARE(QString::fromStdString(profiles[builtins.size()].name), QString("Rizoze VOZ High CBR"));
+        QCOMPARE(QString::fromStdString(profiles.back().name), QString("Rizuru ROR Medium VBR"));
+    }
+};
+
+QTEST_GUILESS_MAIN(EngineEncodeTest)
+#include "tst_engine_encode.moc"
