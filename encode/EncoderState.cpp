@@ -126,7 +126,11 @@ void resetWindowAndEncoder(Form1& form)
         form.objProfile = form.objProfiles->Item(index);
         if (form.objProfile->Name() == form.strProfileName) {
             form.objSourceGroup->setProfile(form.objProfile);
-            form.Combo1->setCurrentText(form.strProfileName);
+            // The list holds the collection's names; its text shows the profile.
+            const int entry = form.Combo1->findText(form.strProfileName, Qt::MatchExactly | Qt::MatchCaseSensitive);
+            if (entry >= 0)
+                form.Combo1->setCurrentIndex(entry);
+            form.Combo1->setEditText(form.strProfileName);
             break;
         }
     }

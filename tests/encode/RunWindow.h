@@ -1,0 +1,64 @@
+#pragma once
+
+// A real main window bound to the real engine in a temporary prefix, with an input
+// folder C:\In and an output folder C:\Out, scripted message boxes and a set clock.
+// Sources are copied from the generated media fixtures under the names a test gives.
+
+#include "app/DeliverableConstants.h"
+#include "app/Form1.h"
+#include "common/TestServices.h"
+#include "support/MediaFixtures.h"
+#include "support/TestPrefix.h"
+
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class RunWindow {
+public:
+    // Binds "SG_1" with the program's sources and the named profile, as start-up does.
+    explicit RunWindow(const Deliverable& program, const QString& profileName = QString());
+    ~RunWindow();
+
+    Form1& form() { return *m_form; }
+    ScriptedMessageBoxes& boxes() { return m_boxes; }
+    FakeClock& clock() { return m_clock; }
+    const moratest::TestPrefix& prefix() const { return m_prefix; }
+    QString profileName() const { return m_profileName; }
+
+    // Host folders of C:\In and C:\Out.
+    QString inputFolder() const;
+    QString outputFolder() const;
+    QString inputFile(const QString& name) const { return inputFolder() + QLatin1Char('/') + name; }
+    QString outputFile(const QString& name) const { return outputFolder() + QLatin1Char('/') + name; }
+
+    // Copies a fixture into the input folder under the name and lists it in File1.
+    void addSource(moratest::Fixture fixture, const QString& name);
+    // Points both lists at the folders again (a reset points them elsewhere).
+    void pointListsAtFolders(bool outputIntoInputFolder = false);
+    // Selects exactly the named entries of File1.
+    void select(const QStringList& names);
+    // The whole run: a click on cmdStart returns when the run has ended.
+    void clickStart();
+
+    // Runs action once whenever the encoder reports the state (after the window's handler).
+    void onState(int state, std::function<void()> action);
+    // Runs action once, the first time the file being encoded (the named source, when
+    // one is named) has this much media written.
+    void whenEncoded(double seconds, std::function<void()> action, const QString& onlyForSource = QString());
+
+    // Sources of the source group, as "SG_1" holds them.
+    static QString defaultProfile(const Deliverable& program);
+
+private:
+    moratest::TestPrefix m_prefix;
+    ScriptedMessageBoxes m_boxes;
+    FakeClock m_clock;
+    RecordingProgramStarter m_starter;
+    Services m_services;
+    QString m_profileName;
+    std::unique_ptr<Form1> m_form;
+};
+
+// Bytes of a file, for checking that a source is left as it was.
+QByteArray fileBytes(const QString& hostPath);
