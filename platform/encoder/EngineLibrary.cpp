@@ -19,11 +19,12 @@ moraengine::Engine& loadEngine(const QString& hostPath, const QString& windowsPa
 
     // Never unloaded: the engine's threads and the FFmpeg libraries it pulls in must
     // outlive every object made from it.
+    // The table itself is never destroyed either, so the engines stay reachable to the end.
     static QMutex mutex;
-    static QHash<QString, moraengine::Engine*> engines;
+    static auto* engines = new QHash<QString, moraengine::Engine*>();
     QMutexLocker locker(&mutex);
     const QString key = file.canonicalFilePath();
-    if (moraengine::Engine* engine = engines.value(key))
+    if (moraengine::Engine* engine = engines->value(key))
         return *engine;
 
     void* handle = ::dlopen(QFile::encodeName(key).constData(), RTLD_NOW | RTLD_LOCAL);
@@ -40,7 +41,7 @@ moraengine::Engine& loadEngine(const QString& hostPath, const QString& windowsPa
     // not be laid out as this binding expects.
     if (!engine || engine->interfaceVersion() != moraengine::kInterfaceVersion)
         throw PlatformError(QStringLiteral("The encoder %1 is of another version and cannot be used.").arg(windowsPath));
-    engines.insert(key, engine);
+    engines->insert(key, engine);
     return *engine;
 }
 
