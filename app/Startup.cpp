@@ -52,9 +52,17 @@ void testEncoderPresence(Form1& form)
                                               form.services().encoderDownloadAddress);
 }
 
+// The encoder is found where it was installed, on the drive of the machine's Windows
+// directory, whatever the start-up's table made of that directory's name: an unknown
+// spelling only hides the engine file from the presence test, it does not unbind.
+QString encoderInstallDrive(const Form1& form)
+{
+    return form.services().drives->windowsDirectory().left(1);
+}
+
 void bindEncoder(Form1& form)
 {
-    form.Encoder = wm::CreateEncoder(*form.services().drives, form.Module1.strSystemDrive);
+    form.Encoder = wm::CreateEncoder(*form.services().drives, encoderInstallDrive(form));
     form.connectEncoderEvents();
     form.objSourceGroups = form.Encoder->SourceGroupCollection();
     form.objSourceGroup = form.objSourceGroups->Add(QStringLiteral("SG_1"));
@@ -126,11 +134,16 @@ void Form1::Form_Load()
                               QStringLiteral("to copy Pocket PC profiles to Windows Media Encoder directory."),
                               QStringLiteral("Then select a profile from the list.")}));
         }
+        // The same procedure as Settings > Profile Setup, except that a failing copy
+        // ends the load step here like any other failure.
         if (blnFirstRun)
-            mnuProfileSetup_Click();
+            InstallShippedProfiles();
     } catch (const PlatformError& e) {
         // The window is shown all the same; the steps after the failing one do not run.
         msgBox(e.description());
+        mnuDownload_Click();
+    } catch (const std::exception& e) {
+        msgBox(QString::fromLocal8Bit(e.what()));
         mnuDownload_Click();
     }
 }

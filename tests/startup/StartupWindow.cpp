@@ -5,8 +5,14 @@
 #include <QFileInfo>
 
 StartupWindow::StartupWindow(const Deliverable& deliverable)
-    : m_test(std::make_unique<TestServices>())
 {
+    if (!m_prefix.isValid())
+        qFatal("the temporary prefix could not be laid out");
+    m_services.drives = &m_prefix.drives();
+    m_services.boxes = &m_boxes;
+    m_services.clock = &m_clock;
+    m_services.starter = &m_starter;
+    m_services.programFolder = programFolder;
     restart(deliverable);
 }
 
@@ -15,12 +21,12 @@ StartupWindow::~StartupWindow() = default;
 void StartupWindow::restart(const Deliverable& deliverable)
 {
     m_form.reset();
-    m_form = std::make_unique<Form1>(deliverable, m_test->services);
+    m_form = std::make_unique<Form1>(deliverable, m_services);
 }
 
 QString StartupWindow::hostFile(const QString& windowsPath) const
 {
-    return m_test->hostPath(windowsPath);
+    return drives().toHostPath(windowsPath);
 }
 
 void StartupWindow::writeFile(const QString& windowsPath, const QByteArray& content) const
@@ -41,6 +47,13 @@ QByteArray StartupWindow::readFile(const QString& windowsPath) const
     if (content.isNull())
         content = QByteArray("");
     return content;
+}
+
+QStringList StartupWindow::filesBesideProfiles(const QString& windowsFolder) const
+{
+    QStringList names = QDir(hostFile(windowsFolder)).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    names.removeIf([](const QString& name) { return name.endsWith(QLatin1String(".prx")); });
+    return names;
 }
 
 const Deliverable& deliverableNamed(const QString& title)

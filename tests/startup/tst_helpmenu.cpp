@@ -184,11 +184,11 @@ void HelpMenuTest::download()
     QFETCH(QString, startedProgram);
 
     StartupWindow window(deliverableNamed(program));
-    if (engineInstalled)
-        window.writeFile(engineFile, "engine");
+    if (!engineInstalled)
+        window.prefix().removeEngine();
     Form1& form = window.form();
     if (withFileSystemObject)
-        form.objFSO = std::make_unique<FileSystemObject>(*window.test().drives);
+        form.objFSO = std::make_unique<FileSystemObject>(window.drives());
     form.Module1.strSystemDrive = systemDrive;
     window.boxes().queueAnswer(answer);
 
@@ -206,9 +206,7 @@ void HelpMenuTest::download()
     QCOMPARE(window.starter().starts.size(), 1);
     QCOMPARE(window.starter().starts.first().program, startedProgram);
     // The whole address, '&' and all, as one argument.
-    QCOMPARE(window.starter().starts.first().argument,
-             QString("http://www.microsoft.com/downloads/details.aspx?"
-                     "FamilyID=5691ba02-e496-465a-bba9-b2f1182cdf24&displaylang=en"));
+    QCOMPARE(window.starter().starts.first().argument, downloadAddress);
 }
 
 void HelpMenuTest::browserThatCannotBeStarted_data()
@@ -228,10 +226,9 @@ void HelpMenuTest::browserThatCannotBeStarted()
 
     // The real program start, over a drive map without the browser's launcher.
     StartupWindow window(vidmoraConstants());
-    window.writeFile(engineFile, "engine");
-    HostProgramStarter hostStarter(*window.test().drives);
-    window.test().services.starter = &hostStarter;
-    window.form().objFSO = std::make_unique<FileSystemObject>(*window.test().drives);
+    HostProgramStarter hostStarter(window.drives());
+    window.services().starter = &hostStarter;
+    window.form().objFSO = std::make_unique<FileSystemObject>(window.drives());
     window.form().Module1.strSystemDrive = systemDrive;
     window.boxes().queueAnswer(MsgAnswer::Yes);
 

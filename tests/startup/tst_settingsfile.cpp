@@ -35,9 +35,9 @@ QByteArray vidmoraFile(const QString& recalc, const QString& pass, const QString
     return elevenLines("[profile]", "Rizuru ROR Medium CBR", recalc, pass, firstRun);
 }
 
-void prepareFileSystem(Form1& form, const TestServices& test)
+void prepareFileSystem(StartupWindow& window)
 {
-    form.objFSO = std::make_unique<FileSystemObject>(*test.drives);
+    window.form().objFSO = std::make_unique<FileSystemObject>(window.drives());
 }
 
 } // namespace
@@ -139,7 +139,7 @@ void SettingsFileTest::readerCases()
     if (!fileName.isEmpty())
         window.writeFile(fileName, content);
     Form1& form = window.form();
-    prepareFileSystem(form, window.test());
+    prepareFileSystem(window);
     form.mnuRecalc->setChecked(recalcBefore);
     // The opposite of what the file asks, so that the reader has to change it.
     (onePass ? form.optTwoPass : form.optOnePass)->setValue(true);
@@ -202,7 +202,7 @@ void SettingsFileTest::writerLeavesExactBytes()
     // A longer file from before: nothing of it may survive.
     window.writeFile(fileName, QByteArray(4096, 'x'));
     Form1& form = window.form();
-    prepareFileSystem(form, window.test());
+    prepareFileSystem(window);
     if (!profileName.isNull())
         form.objProfile = std::make_shared<NamedProfile>(profileName);
     form.mnuRecalc->setChecked(recalc);
@@ -213,20 +213,19 @@ void SettingsFileTest::writerLeavesExactBytes()
 
     QCOMPARE(window.readFile(fileName), bytes);
     // Only the settings file of this program is there: no temporary file left behind.
-    const QStringList left = QDir(window.hostFile(programFolder)).entryList(QDir::Files);
-    QCOMPARE(left, QStringList{QFileInfo(window.hostFile(fileName)).fileName()});
+    QCOMPARE(window.filesBesideProfiles(programFolder), QStringList{QFileInfo(window.hostFile(fileName)).fileName()});
 }
 
 void SettingsFileTest::profileNameWithTrailingBlanksComesBack()
 {
     StartupWindow window(vidmoraConstants());
-    prepareFileSystem(window.form(), window.test());
+    prepareFileSystem(window);
     window.form().objProfile = std::make_shared<NamedProfile>(" Rizuru ROR Low CBR  ");
     window.form().optOnePass->setValue(true);
     window.form().EditFile();
 
     window.restart(vidmoraConstants());
-    prepareFileSystem(window.form(), window.test());
+    prepareFileSystem(window);
     window.form().ReadFile();
     QCOMPARE(window.form().strProfileName, QString(" Rizuru ROR Low CBR  "));
     QVERIFY(window.form().optOnePass->Value());
@@ -248,12 +247,12 @@ void SettingsFileTest::unwritableFolderKeepsTheOldFile()
     StartupWindow window(vidmoraConstants());
     const QByteArray old = vidmoraFile("1", "1", "1");
     window.writeFile(vidmoraSettings, old);
-    prepareFileSystem(window.form(), window.test());
+    prepareFileSystem(window);
     window.form().objProfile = std::make_shared<NamedProfile>("Other");
 
     QString description;
     {
-        const ReadOnlyFolder readOnly(window.test().prefix(), window.hostFile(programFolder));
+        const ReadOnlyFolder readOnly(window.prefix().root(), window.hostFile(programFolder));
         try {
             window.form().EditFile();
         } catch (const PlatformError& e) {
@@ -262,7 +261,7 @@ void SettingsFileTest::unwritableFolderKeepsTheOldFile()
     }
     QVERIFY2(description.contains(vidmoraSettings), qPrintable(description));
     QCOMPARE(window.readFile(vidmoraSettings), old);
-    QCOMPARE(QDir(window.hostFile(programFolder)).entryList(QDir::Files), QStringList{"profile.txt"});
+    QCOMPARE(window.filesBesideProfiles(programFolder), QStringList{"profile.txt"});
 }
 
 QTEST_MAIN(SettingsFileTest)
