@@ -1,7 +1,7 @@
 #include "BoundEncoder.h"
 
-#include <QMetaObject>
-#include <QPointer>
+#include <QCoreApplication>
+#include <QEvent>
 
 namespace wm::detail {
 namespace {
@@ -145,6 +145,22 @@ private:
     QString m_windowsPath;
 };
 
+// A state event on its way from an engine thread to the encoder's thread. Posting an
+// event hands it over under the event queue's lock, and the receiver's thread deletes it.
+class StateEvent : public QEvent {
+public:
+    explicit StateEvent(int state) : QEvent(type()), m_state(state) {}
+    static QEvent::Type type()
+    {
+        static const auto registered = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return registered;
+    }
+    int state() const { return m_state; }
+
+private:
+    int m_state;
+};
+
 class BoundStatistics : public WMEncStatistics {
 public:
     explicit BoundStatistics(std::shared_ptr<moraengine::Encoder> engine) : m_engine(std::move(engine)) {}
@@ -169,11 +185,11 @@ BoundEncoder::BoundEncoder(std::unique_ptr<moraengine::Encoder> engine, const Dr
     : m_engine(std::move(engine)), m_drives(drives), m_paths(std::make_shared<PathBook>())
 {
     // The engine calls this on its own thread; the event is queued to this object's
-    // thread and runs there from its event loop. The destructor removes the listener
+    // thread and delivered there by its event loop. The destructor removes the listener
     // before this object goes, and Qt drops events still queued for a deleted object.
+    StateEvent::type();
     m_engine->setStateListener([this](moraengine::EncoderState state) {
-        const int value = static_cast<int>(state);
-        QMetaObject::invokeMethod(this, [this, value] { emit OnStateChange(value); }, Qt::QueuedConnection);
+        QCoreApplication::postEvent(this, new StateEvent(static_cast<int>(state)));
     });
 }
 
@@ -187,6 +203,15 @@ BoundEncoder::~BoundEncoder()
     } catch (const std::exception&) {
         // It ended on its own in the meantime.
     }
+}
+
+bool BoundEncoder::event(QEvent* event)
+{
+    if (event->type() == StateEvent::type()) {
+        emit OnStateChange(static_cast<StateEvent*>(event)->state());
+        return true;
+    }
+    return WMEncoder::event(event);
 }
 
 std::shared_ptr<WMEncSourceGroupCollection> BoundEncoder::SourceGroupCollection()

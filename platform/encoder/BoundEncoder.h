@@ -29,6 +29,9 @@ public:
     std::shared_ptr<wm::WMEncStatistics> Statistics() override;
     QString LastError() const override;
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     std::shared_ptr<moraengine::Encoder> m_engine;
     DriveMap m_drives;
