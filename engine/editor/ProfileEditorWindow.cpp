@@ -77,7 +77,7 @@ void ProfileEditorWindow::createWidgets()
     profileList->setMinimumWidth(240);
     listCaption->setBuddy(profileList);
     auto* listButtons = new QHBoxLayout;
-    newButton = new QPushButton(QStringLiteral("&New"), central);
+    newButton = new QPushButton(QStringLiteral("Ne&w"), central);
     newButton->setObjectName(QStringLiteral("newButton"));
     copyButton = new QPushButton(QStringLiteral("&Copy"), central);
     copyButton->setObjectName(QStringLiteral("copyButton"));
@@ -132,7 +132,7 @@ void ProfileEditorWindow::createWidgets()
     sizeRow->addWidget(heightEdit);
     sizeRow->addWidget(new QLabel(QStringLiteral("pixels"), videoGroup));
     sizeRow->addStretch();
-    auto* sizeLabel = new QLabel(QStringLiteral("&Size (width x height):"), videoGroup);
+    auto* sizeLabel = new QLabel(QStringLiteral("Si&ze (width x height):"), videoGroup);
     sizeLabel->setBuddy(widthEdit);
     video->addRow(sizeLabel, sizeRow);
     frameRateEdit = numberEdit(videoGroup, "frameRateEdit");
@@ -167,7 +167,7 @@ void ProfileEditorWindow::createWidgets()
 
     auto* saveRow = new QHBoxLayout;
     saveRow->addStretch();
-    revertButton = new QPushButton(QStringLiteral("Re&vert"), central);
+    revertButton = new QPushButton(QStringLiteral("Rever&t"), central);
     revertButton->setObjectName(QStringLiteral("revertButton"));
     saveButton = new QPushButton(QStringLiteral("&Save"), central);
     saveButton->setObjectName(QStringLiteral("saveButton"));
