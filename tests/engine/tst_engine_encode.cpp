@@ -328,24 +328,29 @@ private slots:
     void constantRateLandsOnTheExpectedSize_data()
     {
         QTest::addColumn<QString>("profile");
+        QTest::addColumn<bool>("twoPass");
         for (const char* name : {"Rizuru ROR Low CBR", "Rizuru ROR Medium CBR", "Rizuru ROR High CBR",
                                  "Rizoze VOZ Low CBR", "Rizoze VOZ High CBR"})
-            QTest::newRow(name) << name;
+            QTest::newRow(name) << name << false;
+        // The final pass of two keeps to the same budget.
+        QTest::newRow("Rizuru ROR Medium CBR, two-pass") << "Rizuru ROR Medium CBR" << true;
     }
 
     void constantRateLandsOnTheExpectedSize()
     {
         QFETCH(QString, profile);
+        QFETCH(bool, twoPass);
         const ProfileData p = m_engine.profile(profile);
-        const QString out = output(QString("cbr-%1.wmv").arg(profile).replace(' ', '_'));
+        const QString out = output(QString("cbr-%1-%2.wmv").arg(profile).arg(twoPass).replace(' ', '_'));
         auto encoder = m_engine.makeEncoder();
         RunOptions options;
         options.videoSource = p.hasVideo;
+        options.videoPrePass = twoPass;
         const RunResult run = encodeFile(*encoder, mediaFixture(Fixture::LongVob), out, p, options);
         QVERIFY2(run.thrown.isEmpty(), qPrintable(run.thrown));
         const double expected = p.audienceBitRate * 60.0 / 8.0;
         const double deviation = (QFileInfo(out).size() - expected) / expected;
-        qInfo("%s: %lld bytes, expected %.0f, deviation %+.2f %%", qPrintable(profile), QFileInfo(out).size(), expected,
+        qInfo("%s: %lld bytes, expected %.0f, deviation %+.2f %%", QTest::currentDataTag(), QFileInfo(out).size(), expected,
               deviation * 100);
         QVERIFY2(qAbs(deviation) < 0.05, qPrintable(QString("%1 %").arg(deviation * 100)));
     }
