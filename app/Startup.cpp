@@ -156,6 +156,8 @@ void Form1::Form_Unload()
         EditFile();
     } catch (const PlatformError& e) {
         msgBox(joinLines({QStringLiteral("The settings could not be saved."), e.description()}));
+    } catch (const std::exception& e) {
+        msgBox(joinLines({QStringLiteral("The settings could not be saved."), QString::fromLocal8Bit(e.what())}));
     }
     objFSO.reset();
     cmdStop_Click();
