@@ -1,7 +1,7 @@
 // Selecting files in the input list.
 #include "app/Form1.h"
+#include "files/SizeEstimate.h"
 
-#include "app/Module1.h"
 #include "app/controls/FileListBox.h"
 
 #include <QAction>
@@ -45,18 +45,7 @@ void Form1::File1_Click()
     if (intCount == 1)
         Text3->setPlainText(File1->FileName());
 
-    if (!mnuRecalc->isChecked())
-        return;
-
-    // Step by step: a failing estimate leaves the status line empty, and the rest runs.
-    SetReady(false);
-    try {
-        EstimateFileSize();
-    } catch (...) {
-    }
-    Label5->show();
-    Label6->hide();
-    SetReady(true);
+    showExpectedSizeWhenCalculating(*this);
 }
 
 void Form1::File1_KeyPress(int keyAscii)

@@ -1,11 +1,15 @@
 // The expected output size of the clicked file.
 #include "app/Form1.h"
 
+#include "files/SizeEstimate.h"
+
+#include "app/Module1.h"
 #include "app/controls/FileListBox.h"
 #include "files/ExpectedSize.h"
 #include "platform/PlatformError.h"
 #include "platform/encoder/MediaPlayer.h"
 
+#include <QAction>
 #include <QLabel>
 
 namespace {
@@ -39,4 +43,18 @@ void Form1::EstimateFileSize()
     Label5->setText(ExpectedSize::kilobytesText(kB));
     if (kB >= 1024)
         Label5->setText(ExpectedSize::megabytesText(ExpectedSize::megabytes(MediaPlayer1->Duration(), kbps)));
+}
+
+void showExpectedSizeWhenCalculating(Form1& form)
+{
+    if (!form.mnuRecalc->isChecked())
+        return;
+    SetReady(false);
+    try {
+        form.EstimateFileSize();
+    } catch (...) {
+    }
+    form.Label5->show();
+    form.Label6->hide();
+    SetReady(true);
 }

@@ -1,7 +1,7 @@
 // The profile list and the Current Profile view.
 #include "app/Form1.h"
+#include "files/SizeEstimate.h"
 
-#include "app/Module1.h"
 #include "platform/PlatformError.h"
 #include "platform/host/DriveMap.h"
 
@@ -91,17 +91,7 @@ void Form1::Combo1_Click()
         return;
     }
 
-    if (!mnuRecalc->isChecked())
-        return;
-    // Step by step: a failing estimate still restores the pointer.
-    SetReady(false);
-    try {
-        EstimateFileSize();
-    } catch (...) {
-    }
-    Label5->show();
-    Label6->hide();
-    SetReady(true);
+    showExpectedSizeWhenCalculating(*this);
 }
 
 void Form1::mnuCurrentProfile_Click()
