@@ -1,5 +1,6 @@
 // Start-up and shutdown of the window.
 #include "app/Form1.h"
+#include "app/BindingSteps.h"
 #include "app/Module1.h"
 #include "app/controls/Colours.h"
 #include "app/controls/FileListBox.h"
@@ -52,54 +53,6 @@ void testEncoderPresence(Form1& form)
                                               form.services().encoderDownloadAddress);
 }
 
-// The encoder is found where it was installed, on the drive of the machine's Windows
-// directory, whatever the start-up's table made of that directory's name: an unknown
-// spelling only hides the engine file from the presence test, it does not unbind.
-QString encoderInstallDrive(const Form1& form)
-{
-    return form.services().drives->windowsDirectory().left(1);
-}
-
-void bindEncoder(Form1& form)
-{
-    form.Encoder = wm::CreateEncoder(*form.services().drives, encoderInstallDrive(form));
-    form.connectEncoderEvents();
-    form.objSourceGroups = form.Encoder->SourceGroupCollection();
-    form.objSourceGroup = form.objSourceGroups->Add(QStringLiteral("SG_1"));
-    if (form.isVideoProgram())
-        form.objVideoSource = form.objSourceGroup->AddSource(wm::WMENC_VIDEO);
-    form.objAudioSource = form.objSourceGroup->AddSource(wm::WMENC_AUDIO);
-    form.objProfiles = form.Encoder->ProfileCollection();
-}
-
-void fillProfileList(Form1& form)
-{
-    const int count = form.objProfiles->Count();
-    for (int index = 0; index < count; ++index) {
-        form.objProfile = form.objProfiles->Item(index);
-        form.Combo1->addItem(form.objProfile->Name());
-    }
-    form.Combo1->addItem(QStringLiteral("<reload profile collection>"));
-    // Filling the list chooses no entry: the text stays empty until a profile is selected.
-    form.Combo1->setCurrentIndex(-1);
-    form.Combo1->setEditText(QString());
-}
-
-void reselectSavedProfile(Form1& form)
-{
-    const int count = form.objProfiles->Count();
-    for (int index = 0; index < count; ++index) {
-        form.objProfile = form.objProfiles->Item(index);
-        if (form.objProfile->Name() == form.strProfileName) {
-            form.objSourceGroup->setProfile(form.objProfile);
-            // The list holds the collection in its order, so the entry has the same index.
-            form.Combo1->setCurrentIndex(index);
-            form.Combo1->setEditText(form.strProfileName);
-            return;
-        }
-    }
-}
-
 } // namespace
 
 void Form1::Form_Load()
@@ -124,7 +77,9 @@ void Form1::Form_Load()
 
         Timer1->stop();
 
-        bindEncoder(*this);
+        createEncoder(*this);
+        addSourceGroup(*this);
+        objProfiles = Encoder->ProfileCollection();
         fillProfileList(*this);
         ReadFile();
         reselectSavedProfile(*this);

@@ -1,5 +1,6 @@
 // The encoder's state in the caption; stop and reset.
 #include "app/Form1.h"
+#include "app/BindingSteps.h"
 
 #include "app/controls/Colours.h"
 #include "app/controls/FileListBox.h"
@@ -114,26 +115,9 @@ void resetWindowAndEncoder(Form1& form)
         throw PlatformError(QStringLiteral("Object variable not set"));
     form.Encoder->Reset();
 
-    form.objSourceGroups = form.Encoder->SourceGroupCollection();
-    form.objSourceGroup = form.objSourceGroups->Add(QStringLiteral("SG_1"));
-    if (form.isVideoProgram())
-        form.objVideoSource = form.objSourceGroup->AddSource(wm::WMENC_VIDEO);
-    form.objAudioSource = form.objSourceGroup->AddSource(wm::WMENC_AUDIO);
-
+    addSourceGroup(form);
     form.objProfiles = form.Encoder->ProfileCollection();
-    const int count = form.objProfiles->Count();
-    for (int index = 0; index < count; ++index) {
-        form.objProfile = form.objProfiles->Item(index);
-        if (form.objProfile->Name() == form.strProfileName) {
-            form.objSourceGroup->setProfile(form.objProfile);
-            // The list holds the collection's names; its text shows the profile.
-            const int entry = form.Combo1->findText(form.strProfileName, Qt::MatchExactly | Qt::MatchCaseSensitive);
-            if (entry >= 0)
-                form.Combo1->setCurrentIndex(entry);
-            form.Combo1->setEditText(form.strProfileName);
-            break;
-        }
-    }
+    reselectSavedProfile(form);
 
     form.setWindowTitle(form.deliverable().ProductTitle);
 }

@@ -3,6 +3,7 @@
 
 #include "files/SizeEstimate.h"
 
+#include "app/BindingSteps.h"
 #include "app/Module1.h"
 #include "app/controls/FileListBox.h"
 #include "files/ExpectedSize.h"
@@ -32,7 +33,7 @@ void Form1::EstimateFileSize()
     QString description;
     {
         // A profile manager lives for one estimate only.
-        const auto manager = wm::CreateProfileManager(*services().drives, Module1.strSystemDrive);
+        const auto manager = wm::CreateProfileManager(*services().drives, encoderInstallDrive(*this));
         description = manager->ProfileDetails(objProfile->Name(), 0);
     }
     const qint16 kbps = ExpectedSize::audienceKbps(description);

@@ -1,5 +1,6 @@
 // The profile list and the Current Profile view.
 #include "app/Form1.h"
+#include "app/BindingSteps.h"
 #include "files/SizeEstimate.h"
 
 #include "platform/PlatformError.h"
@@ -19,14 +20,6 @@ T& required(const std::shared_ptr<T>& object)
     if (!object)
         throw PlatformError(QStringLiteral("Object variable or With block variable not set"));
     return *object;
-}
-
-// The encoder is bound where it is installed, on the drive of the Windows directory, as
-// at start-up: a Windows directory that start-up does not recognise empties
-// strSystemDrive but must not make the encoder disappear on a reload.
-QString encoderInstallDrive(const Form1& form)
-{
-    return form.services().drives->windowsDirectory().left(1);
 }
 
 // First of equal names wins; without a match objProfile stays at the last item.
@@ -53,27 +46,14 @@ void reloadProfileCollection(Form1& form)
     form.objVideoSource.reset();
     form.objAudioSource.reset();
 
-    form.Encoder = wm::CreateEncoder(*form.services().drives, encoderInstallDrive(form));
-    form.connectEncoderEvents();
-    form.objSourceGroups = form.Encoder->SourceGroupCollection();
-    form.objSourceGroup = required(form.objSourceGroups).Add(QStringLiteral("SG_1"));
-    if (form.isVideoProgram())
-        form.objVideoSource = required(form.objSourceGroup).AddSource(wm::WMENC_VIDEO);
-    form.objAudioSource = required(form.objSourceGroup).AddSource(wm::WMENC_AUDIO);
+    createEncoder(form);
+    addSourceGroup(form);
 
     form.objProfile.reset();
     form.objProfiles.reset();
     form.objProfiles = form.Encoder->ProfileCollection();
-
-    form.Combo1->clear();
-    const auto& profiles = required(form.objProfiles);
-    for (int i = 0; i < profiles.Count(); ++i) {
-        form.objProfile = profiles.Item(i);
-        form.Combo1->addItem(required(form.objProfile).Name());
-    }
-    form.Combo1->addItem(reloadEntry);
     // Nothing is applied to the new group: the list shows no choice until the user picks.
-    form.Combo1->setCurrentIndex(-1);
+    fillProfileList(form);
 }
 
 } // namespace

@@ -1,0 +1,72 @@
+#include "app/BindingSteps.h"
+
+#include "app/Form1.h"
+#include "platform/PlatformError.h"
+#include "platform/host/DriveMap.h"
+
+#include <QComboBox>
+
+namespace {
+
+template <typename T>
+T& required(const std::shared_ptr<T>& object)
+{
+    // A binding that an earlier failure left incomplete must not bring the window down.
+    if (!object)
+        throw PlatformError(QStringLiteral("Object variable or With block variable not set"));
+    return *object;
+}
+
+} // namespace
+
+QString encoderInstallDrive(const Form1& form)
+{
+    return form.services().drives->windowsDirectory().left(1);
+}
+
+void createEncoder(Form1& form)
+{
+    form.Encoder = wm::CreateEncoder(*form.services().drives, encoderInstallDrive(form));
+    form.connectEncoderEvents();
+}
+
+void addSourceGroup(Form1& form)
+{
+    form.objSourceGroups = required(form.Encoder).SourceGroupCollection();
+    form.objSourceGroup = required(form.objSourceGroups).Add(QStringLiteral("SG_1"));
+    if (form.isVideoProgram())
+        form.objVideoSource = required(form.objSourceGroup).AddSource(wm::WMENC_VIDEO);
+    form.objAudioSource = required(form.objSourceGroup).AddSource(wm::WMENC_AUDIO);
+}
+
+void fillProfileList(Form1& form)
+{
+    form.Combo1->clear();
+    const auto& profiles = required(form.objProfiles);
+    const int count = profiles.Count();
+    for (int index = 0; index < count; ++index) {
+        form.objProfile = profiles.Item(index);
+        form.Combo1->addItem(required(form.objProfile).Name());
+    }
+    form.Combo1->addItem(QStringLiteral("<reload profile collection>"));
+    // Filling the list chooses no entry: the text stays empty until a profile is picked.
+    form.Combo1->setCurrentIndex(-1);
+    form.Combo1->setEditText(QString());
+}
+
+void reselectSavedProfile(Form1& form)
+{
+    const auto& profiles = required(form.objProfiles);
+    const int count = profiles.Count();
+    for (int index = 0; index < count; ++index) {
+        form.objProfile = profiles.Item(index);
+        if (required(form.objProfile).Name() == form.strProfileName) {
+            required(form.objSourceGroup).setProfile(form.objProfile);
+            const int entry = form.Combo1->findText(form.strProfileName, Qt::MatchExactly | Qt::MatchCaseSensitive);
+            if (entry >= 0)
+                form.Combo1->setCurrentIndex(entry);
+            form.Combo1->setEditText(form.strProfileName);
+            return;
+        }
+    }
+}
