@@ -1,0 +1,22 @@
+#pragma once
+
+// Picture quality of an encoded file against its source, both brought to the profile's
+// size and frame rate the same way: the source through a high-quality scaler (the
+// reference), the encoded file as decoded. Measured by the ffmpeg program's ssim and
+// psnr filters, so the engine and the ffmpeg program are judged by one yardstick.
+
+#include "moraengine/ProfileData.h"
+
+#include <string>
+
+namespace morabench {
+
+struct Quality {
+    double ssim = 0.0;  // "All" of the ssim filter, 1 = identical
+    double psnr = 0.0;  // average of the psnr filter, dB
+    bool measured = false;
+};
+
+Quality measureQuality(const std::string& encoded, const std::string& source, const moraengine::VideoSettings& video);
+
+} // namespace morabench
