@@ -78,6 +78,7 @@ private slots:
     void checksRefuseMissingValues_data();
     void checksRefuseMissingValues();
     void trimAndCropReachTheOutputAndDoNotStay();
+    void optionsSetThroughTheirControlsReachTheRun();
     void copyStepToTheCard_data();
     void copyStepToTheCard();
     void captionAndReadOutsFollowTheEncoder();
@@ -405,6 +406,40 @@ void BatchRunTest::trimAndCropReachTheOutputAndDoNotStay()
     QVERIFY(isRed(whole.pixel(10, 120)));
     QVERIFY(isRed(whole.pixel(160, 10)));
     QVERIFY(!isRed(whole.pixel(160, 120)));
+}
+
+void BatchRunTest::optionsSetThroughTheirControlsReachTheRun()
+{
+    RunWindow run(vidmoraConstants());
+    run.addSource(Fixture::BorderedVideo, QStringLiteral("framed.avi"));
+    run.select({QStringLiteral("framed.avi")});
+    Form1& form = run.form();
+
+    // Trimming ticked with no value ever typed refuses the run.
+    form.chkTrim->setChecked(true);
+    run.clickStart();
+    QCOMPARE(run.boxes().texts(), QStringList{QStringLiteral("Enter trimming values.")});
+    QCOMPARE(filesIn(run.outputFolder()), QStringList());
+    form.chkTrim->setChecked(false);
+    run.boxes().clear();
+
+    // A preset chosen from the list crops the borders away (48 px at every edge; the
+    // borders are 40 px wide and 30 px high).
+    form.chkCrop->setChecked(true);
+    const int preset = form.Combo2->findText(QStringLiteral("Widescreen 2,20:1 (40%)"));
+    QVERIFY(preset >= 0);
+    form.Combo2->setCurrentIndex(preset);
+    emit form.Combo2->activated(preset);
+    QCOMPARE(form.txtCropLeft->text(), QStringLiteral("48"));
+    run.clickStart();
+    QCOMPARE(run.boxes().texts(), QStringList());
+
+    const QString output = run.outputFile(QStringLiteral("framed.wmv"));
+    verifyOutput(output, true, 3.0);
+    const QImage picture = moratest::pictureAt(output, 1.0);
+    QVERIFY(!picture.isNull());
+    for (const QPoint at : {QPoint(3, 120), QPoint(316, 120), QPoint(160, 3), QPoint(160, 236)})
+        QVERIFY2(!isRed(picture.pixel(at)), qPrintable(QStringLiteral("red at %1,%2").arg(at.x()).arg(at.y())));
 }
 
 void BatchRunTest::copyStepToTheCard_data()
