@@ -1,8 +1,7 @@
 #include "EncodeJob.h"
 
 #include "AsfWriter.h"
-#include "AudioChain.h"
-#include "InputDecoder.h"
+#include "PassPipeline.h"
 #include "RateBudget.h"
 #include "StreamEncoder.h"
 #include "VideoChain.h"
@@ -23,8 +22,6 @@ namespace {
 // are raised by at most 12 dB, so that hiss is not made loud.
 constexpr double kTargetPeak = 0.891;  // -1 dBFS
 constexpr double kMaxGain = 3.981;     // +12 dB
-// Reading may stop this much short of the expected end before the input counts as cut off.
-constexpr int64_t kShortfallMinimumUs = 1'000'000;
 
 float peakOf(const AVFrame* frame)
 {
@@ -38,26 +35,12 @@ float peakOf(const AVFrame* frame)
     return peak;
 }
 
-std::string secondsText(int64_t microseconds)
-{
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.1f", microseconds / 1e6);
-    return buffer;
-}
-
 } // namespace
 
 struct EncodeJob::Analysis {
     std::string videoStatistics;
     int64_t videoFrames = 0;
     double audioGain = 1.0;
-};
-
-struct EncodeJob::PassPlan {
-    bool video = false;
-    bool audio = false;
-    double audioGain = 1.0;
-    int audioFrameSize = 0;
 };
 
 EncodeJob::EncodeJob(JobSettings settings, StatisticsBoard& statistics, StateSink emit)
@@ -156,145 +139,8 @@ void EncodeJob::finishOutput(bool keep)
 
 void EncodeJob::runPass(const PassPlan& plan, const std::function<void(QueuedFrame&)>& consume)
 {
-    FrameQueue queue(kFrameQueueCapacity);
-    m_cancelReading.store(false);
-    if (m_stop.load())
-        m_cancelReading.store(true);
-
-    std::exception_ptr readerError;
-    std::thread reader([&] {
-        try {
-            produce(plan, queue);
-        } catch (...) {
-            readerError = std::current_exception();
-        }
-        queue.close();
-    });
-    try {
-        while (std::optional<QueuedFrame> item = queue.pop()) {
-            if (m_stop.load())
-                break;
-            consume(*item);
-        }
-    } catch (...) {
-        m_cancelReading.store(true);
-        queue.abort();
-        reader.join();
-        throw;
-    }
-    if (m_stop.load()) {
-        m_cancelReading.store(true);
-        queue.abort();
-    }
-    reader.join();
-    if (readerError && !m_stop.load())
-        std::rethrow_exception(readerError);
-}
-
-void EncodeJob::checkWholeness(const InputDecoder& decoder, const PassPlan& plan) const
-{
-    const std::string& path = m_settings.inputPath;
-    if (plan.video && decoder.videoFrames() == 0)
-        throw EngineError("The input file " + path + " is damaged: its picture cannot be decoded.");
-    if (plan.audio && decoder.audioFrames() == 0)
-        throw EngineError("The input file " + path + " is damaged: its sound cannot be decoded.");
-    const int64_t frames = decoder.videoFrames() + decoder.audioFrames();
-    if (decoder.decodeErrors() >= 25 && decoder.decodeErrors() > frames)
-        throw EngineError("The input file " + path + " is damaged: most of it cannot be decoded.");
-
-    const int64_t markInUs = m_settings.markInMs * 1000;
-    int64_t expectedEndUs = m_settings.sourceDurationMs * 1000;
-    if (m_settings.markOutMs)
-        expectedEndUs = std::min(expectedEndUs, *m_settings.markOutMs * 1000);
-    const int64_t reachedUs = plan.video ? decoder.videoReachedUs() : decoder.audioReachedUs();
-    const int64_t toleranceUs = std::max(kShortfallMinimumUs, (expectedEndUs - markInUs) / 10);
-    if (reachedUs + toleranceUs < expectedEndUs)
-        throw EngineError("The input file " + path + " ends early: only " + secondsText(reachedUs) + " of its "
-                          + secondsText(m_settings.sourceDurationMs * 1000)
-                          + " seconds can be read. It may be cut off or damaged.");
-}
-
-void EncodeJob::produce(const PassPlan& plan, FrameQueue& queue)
-{
-    InputDecoder::Request request;
-    request.video = plan.video;
-    request.audio = plan.audio;
-    request.markInUs = m_settings.markInMs * 1000;
-    if (m_settings.markOutMs)
-        request.markOutUs = *m_settings.markOutMs * 1000;
-    request.maySeek = m_settings.timelineContinuous;
-    InputDecoder decoder(m_settings.inputPath, request);
-
-    const int64_t markInUs = request.markInUs;
-    std::optional<int64_t> lengthUs;
-    if (request.markOutUs)
-        lengthUs = *request.markOutUs - markInUs;
-
-    std::optional<VideoChain> video;
-    std::optional<AudioChain> audio;
-    if (plan.audio)
-        audio.emplace(m_settings.profile.audio, plan.audioGain, lengthUs, plan.audioFrameSize);
-    FramePtr pending;  // the last picture at or before the trim start
-
-    auto forward = [&](bool isVideo) {
-        for (;;) {
-            FramePtr out = makeFrame();
-            const bool got = isVideo ? video->pull(out.get()) : audio->pull(out.get());
-            if (!got)
-                return;
-            const AVRational timeBase = isVideo ? video->outputTimeBase() : AVRational{1, m_settings.profile.audio.sampleRate};
-            if (!queue.push(QueuedFrame{isVideo, std::move(out), timeBase})) {
-                m_cancelReading.store(true);
-                return;
-            }
-        }
-    };
-    auto makeVideoChain = [&](const AVFrame* frame) {
-        const CropMargins& crop = m_settings.crop;
-        if (crop.left + crop.right >= frame->width || crop.top + crop.bottom >= frame->height)
-            throw EngineError("The cropping margins leave nothing of the " + std::to_string(frame->width) + " x "
-                              + std::to_string(frame->height) + " picture of " + m_settings.inputPath + ".");
-        video.emplace(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-                      frame->sample_aspect_ratio, crop, m_settings.profile.video);
-    };
-
-    const auto onVideo = [&](AVFrame* frame, int64_t timeUs) {
-        if (!video)
-            makeVideoChain(frame);
-        if (timeUs <= markInUs) {
-            pending.reset(av_frame_clone(frame));
-            return;
-        }
-        if (pending) {
-            video->push(pending.get(), 0);
-            pending.reset();
-        }
-        video->push(frame, timeUs - markInUs);
-        forward(true);
-    };
-    const auto onAudio = [&](AVFrame* frame, int64_t timeUs) {
-        const int64_t durationUs = frame->sample_rate > 0 ? av_rescale(frame->nb_samples, AV_TIME_BASE, frame->sample_rate) : 0;
-        if (timeUs + durationUs <= markInUs)
-            return;
-        audio->push(frame, timeUs - markInUs);
-        forward(false);
-    };
-
-    const InputDecoder::End end = decoder.run(m_cancelReading, onVideo, onAudio);
-    if (end == InputDecoder::End::Cancelled || m_cancelReading.load())
-        return;
-    checkWholeness(decoder, plan);
-    if (video) {
-        if (pending)
-            video->push(pending.get(), 0);
-        const int64_t endUs = lengthUs ? *lengthUs : std::max<int64_t>(decoder.videoReachedUs() - markInUs, 0);
-        video->close(endUs);
-        forward(true);
-    }
-    if (audio) {
-        audio->close();
-        forward(false);
-    }
+    m_cancelReading.store(m_stop.load());
+    PassPipeline(m_settings, plan, m_cancelReading).run(m_stop, consume);
 }
 
 EncodeJob::Analysis EncodeJob::runAnalysisPass()

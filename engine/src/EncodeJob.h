@@ -1,12 +1,12 @@
 #pragma once
 
 // One file's encode on the engine's threads. The job thread runs the passes: in each,
-// a reader thread decodes and converts the input into a bounded queue while the job
-// thread encodes (wmv2 has no threads of its own, so this is where two cores pay off).
+// a reader and a converter thread feed it (PassPipeline.h) while it encodes.
 // The state events 1, 2, 4, 5 are emitted from the job thread in that order, always.
 
 #include "FrameQueue.h"
 #include "JobSettings.h"
+#include "PassPipeline.h"
 #include "StatisticsBoard.h"
 #include "moraengine/EngineApi.h"
 
@@ -35,14 +35,11 @@ public:
 
 private:
     struct Analysis;
-    struct PassPlan;
 
     void run();
     Analysis runAnalysisPass();
     void runEncodingPass(const Analysis& analysis);
     void runPass(const PassPlan& plan, const std::function<void(QueuedFrame&)>& consume);
-    void produce(const PassPlan& plan, FrameQueue& queue);
-    void checkWholeness(const class InputDecoder& decoder, const PassPlan& plan) const;
     void finishOutput(bool keep);
     void enterStopping();
     void setError(const std::string& error);

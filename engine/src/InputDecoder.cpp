@@ -46,8 +46,8 @@ void InputDecoder::openDecoder(StreamDecoder& decoder, AVMediaType type)
         throw std::bad_alloc();
     int result = avcodec_parameters_to_context(decoder.codec.get(), stream->codecpar);
     decoder.codec->pkt_timebase = stream->time_base;
-    // One thread: the pipeline already runs decoding beside encoding, and frame threads
-    // would add a frame of delay per thread for little gain on two cores.
+    // One thread: the pipeline already runs decoding beside conversion and encoding, and
+    // the cores are busy with those.
     decoder.codec->thread_count = 1;
     if (result >= 0)
         result = avcodec_open2(decoder.codec.get(), codec, nullptr);

@@ -1,0 +1,221 @@
+#include "PassPipeline.h"
+
+#include "AudioChain.h"
+#include "InputDecoder.h"
+#include "VideoChain.h"
+#include "moraengine/EngineApi.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <optional>
+#include <thread>
+
+namespace moraengine {
+namespace {
+
+// Reading may stop this much short of the expected end before the input counts as cut off.
+constexpr int64_t kShortfallMinimumUs = 1'000'000;
+
+std::string secondsText(int64_t microseconds)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.1f", microseconds / 1e6);
+    return buffer;
+}
+
+// A stage's failure ends the pass: the other stages are woken and give up.
+struct StageFailure {
+    std::exception_ptr error;
+};
+
+} // namespace
+
+PassPipeline::PassPipeline(const JobSettings& settings, const PassPlan& plan, std::atomic<bool>& cancel)
+    : m_settings(settings), m_plan(plan), m_cancel(cancel)
+{
+}
+
+void PassPipeline::run(const std::atomic<bool>& stop, const std::function<void(QueuedFrame&)>& consume)
+{
+    DecodedQueue decoded(kDecodedQueueCapacity);
+    FrameQueue converted(kFrameQueueCapacity);
+    auto giveUp = [&] {
+        m_cancel.store(true);
+        decoded.abort();
+        converted.abort();
+    };
+
+    StageFailure readFailure;
+    StageFailure convertFailure;
+    std::thread reader([&] {
+        try {
+            read(decoded);
+            decoded.close();
+        } catch (...) {
+            readFailure.error = std::current_exception();
+            giveUp();
+        }
+    });
+    std::thread converter([&] {
+        try {
+            convert(decoded, converted);
+            converted.close();
+        } catch (...) {
+            convertFailure.error = std::current_exception();
+            giveUp();
+        }
+    });
+
+    std::exception_ptr consumeError;
+    try {
+        while (std::optional<QueuedFrame> item = converted.pop()) {
+            if (stop.load())
+                break;
+            consume(*item);
+        }
+    } catch (...) {
+        consumeError = std::current_exception();
+    }
+    if (consumeError || stop.load())
+        giveUp();
+    reader.join();
+    converter.join();
+    if (consumeError)
+        std::rethrow_exception(consumeError);
+    if (stop.load())
+        return;
+    // The reader's failure is the cause when both failed: the converter only saw its end.
+    if (readFailure.error)
+        std::rethrow_exception(readFailure.error);
+    if (convertFailure.error)
+        std::rethrow_exception(convertFailure.error);
+}
+
+void PassPipeline::checkWholeness(const InputDecoder& decoder) const
+{
+    const std::string& path = m_settings.inputPath;
+    if (m_plan.video && decoder.videoFrames() == 0)
+        throw EngineError("The input file " + path + " is damaged: its picture cannot be decoded.");
+    if (m_plan.audio && decoder.audioFrames() == 0)
+        throw EngineError("The input file " + path + " is damaged: its sound cannot be decoded.");
+    const int64_t frames = decoder.videoFrames() + decoder.audioFrames();
+    if (decoder.decodeErrors() >= 25 && decoder.decodeErrors() > frames)
+        throw EngineError("The input file " + path + " is damaged: most of it cannot be decoded.");
+
+    const int64_t markInUs = m_settings.markInMs * 1000;
+    int64_t expectedEndUs = m_settings.sourceDurationMs * 1000;
+    if (m_settings.markOutMs)
+        expectedEndUs = std::min(expectedEndUs, *m_settings.markOutMs * 1000);
+    const int64_t reachedUs = m_plan.video ? decoder.videoReachedUs() : decoder.audioReachedUs();
+    const int64_t toleranceUs = std::max(kShortfallMinimumUs, (expectedEndUs - markInUs) / 10);
+    if (reachedUs + toleranceUs < expectedEndUs)
+        throw EngineError("The input file " + path + " ends early: only " + secondsText(reachedUs) + " of its "
+                          + secondsText(m_settings.sourceDurationMs * 1000)
+                          + " seconds can be read. It may be cut off or damaged.");
+}
+
+void PassPipeline::read(DecodedQueue& decoded)
+{
+    InputDecoder::Request request;
+    request.video = m_plan.video;
+    request.audio = m_plan.audio;
+    request.markInUs = m_settings.markInMs * 1000;
+    if (m_settings.markOutMs)
+        request.markOutUs = *m_settings.markOutMs * 1000;
+    request.maySeek = m_settings.timelineContinuous;
+    InputDecoder decoder(m_settings.inputPath, request);
+
+    auto handOn = [&](bool video) {
+        return [&, video](AVFrame* frame, int64_t timeUs) {
+            FramePtr copy = makeFrame();
+            av_frame_move_ref(copy.get(), frame);
+            if (!decoded.push(DecodedFrame{video, std::move(copy), timeUs, 0}))
+                m_cancel.store(true);
+        };
+    };
+    const InputDecoder::End end = decoder.run(m_cancel, handOn(true), handOn(false));
+    if (end == InputDecoder::End::Cancelled || m_cancel.load())
+        return;
+    checkWholeness(decoder);
+    decoded.push(DecodedFrame{false, nullptr, 0, decoder.videoReachedUs()});
+}
+
+void PassPipeline::convert(DecodedQueue& decoded, FrameQueue& converted)
+{
+    const int64_t markInUs = m_settings.markInMs * 1000;
+    std::optional<int64_t> lengthUs;
+    if (m_settings.markOutMs)
+        lengthUs = *m_settings.markOutMs * 1000 - markInUs;
+
+    std::optional<VideoChain> video;
+    std::optional<AudioChain> audio;
+    if (m_plan.audio)
+        audio.emplace(m_settings.profile.audio, m_plan.audioGain, lengthUs, m_plan.audioFrameSize);
+    FramePtr pending;  // the last picture at or before the trim start
+
+    auto forward = [&](bool isVideo) {
+        for (;;) {
+            FramePtr out = makeFrame();
+            const bool got = isVideo ? video->pull(out.get()) : audio->pull(out.get());
+            if (!got)
+                return true;
+            const AVRational timeBase = isVideo ? video->outputTimeBase() : AVRational{1, m_settings.profile.audio.sampleRate};
+            if (!converted.push(QueuedFrame{isVideo, std::move(out), timeBase}))
+                return false;
+        }
+    };
+    auto makeVideoChain = [&](const AVFrame* frame) {
+        const CropMargins& crop = m_settings.crop;
+        if (crop.left + crop.right >= frame->width || crop.top + crop.bottom >= frame->height)
+            throw EngineError("The cropping margins leave nothing of the " + std::to_string(frame->width) + " x "
+                              + std::to_string(frame->height) + " picture of " + m_settings.inputPath + ".");
+        video.emplace(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+                      frame->sample_aspect_ratio, crop, m_settings.profile.video);
+    };
+    auto onVideo = [&](AVFrame* frame, int64_t timeUs) {
+        if (!video)
+            makeVideoChain(frame);
+        if (timeUs <= markInUs) {
+            pending.reset(av_frame_clone(frame));
+            return true;
+        }
+        if (pending) {
+            video->push(pending.get(), 0);
+            pending.reset();
+        }
+        video->push(frame, timeUs - markInUs);
+        return forward(true);
+    };
+    auto onAudio = [&](AVFrame* frame, int64_t timeUs) {
+        const int64_t durationUs = frame->sample_rate > 0 ? av_rescale(frame->nb_samples, AV_TIME_BASE, frame->sample_rate) : 0;
+        if (timeUs + durationUs <= markInUs)
+            return true;
+        audio->push(frame, timeUs - markInUs);
+        return forward(false);
+    };
+
+    while (std::optional<DecodedFrame> item = decoded.pop()) {
+        if (!item->frame) {
+            // The input is done: the last picture lasts to the trim end or the input's end.
+            if (video) {
+                if (pending)
+                    video->push(pending.get(), 0);
+                const int64_t endUs = lengthUs ? *lengthUs : std::max<int64_t>(item->videoReachedUs - markInUs, 0);
+                video->close(endUs);
+                if (!forward(true))
+                    return;
+            }
+            if (audio) {
+                audio->close();
+                forward(false);
+            }
+            return;
+        }
+        const bool more = item->video ? onVideo(item->frame.get(), item->timeUs) : onAudio(item->frame.get(), item->timeUs);
+        if (!more)
+            return;
+    }
+}
+
+} // namespace moraengine
