@@ -40,7 +40,8 @@ struct Recipe {
     std::vector<std::string> arguments;  // ffmpeg's, up to the output's name
 };
 
-Recipe recipeOf(Input input)
+// folder: where an input that this one is made from lies (the long DVD repeats the short one).
+Recipe recipeOf(Input input, const std::string& folder)
 {
     switch (input) {
     case Input::Dvd60:
@@ -55,9 +56,11 @@ Recipe recipeOf(Input input)
         return {"sound-60s-v1.wav",
                 {"-f", "lavfi", "-i", musicLikeSound(44100), "-t", "60", "-c:a", "pcm_s16le", "-f", "wav"}};
     case Input::Dvd15Min:
-        return {"dvd-15min-v1.vob",
-                {"-f", "lavfi", "-i", demandingPicture(720, 576, "25", 900), "-f", "lavfi", "-i", musicLikeSound(48000),
-                 "-t", "900", "-target", "pal-dvd", "-b:v", "8000k", "-maxrate", "9000k", "-f", "vob"}};
+        // The short DVD fifteen times over, encoded anew so that its clock runs on: the
+        // zoom of the short one cannot simply go on, as deeper zooms take ever longer to draw.
+        return {"dvd-15min-v2.vob",
+                {"-stream_loop", "14", "-i", folder.empty() ? std::string() : ensureInput(folder, Input::Dvd60),
+                 "-target", "pal-dvd", "-b:v", "8000k", "-maxrate", "9000k", "-f", "vob"}};
     }
     throw std::logic_error("unknown benchmark input");
 }
@@ -66,16 +69,16 @@ Recipe recipeOf(Input input)
 
 std::string inputFileName(Input input)
 {
-    return recipeOf(input).file;
+    return recipeOf(input, std::string()).file;
 }
 
 std::string ensureInput(const std::string& folder, Input input)
 {
-    const Recipe recipe = recipeOf(input);
     std::filesystem::create_directories(folder);
-    const std::string path = (std::filesystem::path(folder) / recipe.file).string();
+    const std::string path = (std::filesystem::path(folder) / inputFileName(input)).string();
     if (std::filesystem::exists(path))
         return path;
+    const Recipe recipe = recipeOf(input, folder);
 
     std::fprintf(stderr, "making %s with the ffmpeg program...\n", path.c_str());
     const std::string partial = path + ".part";

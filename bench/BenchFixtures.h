@@ -11,7 +11,7 @@ enum class Input {
     Dvd60,    // PAL DVD .vob: MPEG-2 720x576 at 25 fps, 8 Mbps, AC-3 stereo 48 kHz, 60 s
     Vcd60,    // NTSC VCD .dat: MPEG-1 352x240 at 29.97 fps, MP2 stereo 44.1 kHz, 60 s
     Wav60,    // PCM stereo 44.1 kHz, 60 s
-    Dvd15Min, // the DVD recipe over 15 minutes
+    Dvd15Min, // the 60 s DVD fifteen times over: 15 minutes
 };
 
 // The input's file name (its recipe's version included).
