@@ -4,6 +4,7 @@
 
 extern "C" {
 #include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
 }
 
 #include <algorithm>
@@ -60,6 +61,10 @@ StreamEncoder StreamEncoder::video(const VideoEncoderSettings& settings)
     }
     if (settings.globalHeader)
         c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    // Also weigh the motionless choice for every block: noisy sources (film grain, DVD
+    // noise) otherwise lure the motion search into vectors that cost bits and show as
+    // crawling noise. Better pictures at the same rate for a few per cent of encoding time.
+    av_opt_set(c->priv_data, "mpv_flags", "+mv0", 0);
     encoder.open(codec, "video");
     return encoder;
 }
