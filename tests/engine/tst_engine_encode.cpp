@@ -352,7 +352,7 @@ private slots:
         const double deviation = (QFileInfo(out).size() - expected) / expected;
         qInfo("%s: %lld bytes, expected %.0f, deviation %+.2f %%", QTest::currentDataTag(), QFileInfo(out).size(), expected,
               deviation * 100);
-        QVERIFY2(qAbs(deviation) < 0.05, qPrintable(QString("%1 %").arg(deviation * 100)));
+        QVERIFY2(qAbs(deviation) < 0.03, qPrintable(QString("%1 %").arg(deviation * 100)));
     }
 
     void failuresAreReported_data()
