@@ -1,6 +1,7 @@
 #include "moraengine/MediaLength.h"
 
 #include "FfmpegPtr.h"
+#include "OpenedMediaLength.h"
 #include "moraengine/TimelineUnwrapper.h"
 
 #include <algorithm>
@@ -133,7 +134,11 @@ int64_t declaredLength(const AVFormatContext* context)
 
 MediaLength measureMediaLength(const std::string& path)
 {
-    InputContextPtr context = openOrThrow(path);
+    return measureMediaLength(path, openOrThrow(path));
+}
+
+MediaLength measureMediaLength(const std::string& path, InputContextPtr context)
+{
     const bool mayJump = (context->iformat->flags & AVFMT_TS_DISCONT) != 0;
     const bool guessed = context->duration <= 0
         || av_fmt_ctx_get_duration_estimation_method(context.get()) == AVFMT_DURATION_FROM_BITRATE;

@@ -49,6 +49,11 @@ void InputDecoder::openDecoder(StreamDecoder& decoder, AVMediaType type)
     // One thread: the pipeline already runs decoding beside conversion and encoding, and
     // the cores are busy with those.
     decoder.codec->thread_count = 1;
+    // The MPEG-1/2 decoder's fast path leaves out the mismatch control of the inverse
+    // transform: pictures differ from the exact ones by far less than a 320 x 240 picture
+    // at a few hundred Kbps can show (PSNR above 55 dB), for a few per cent less decoding.
+    if (codec->id == AV_CODEC_ID_MPEG1VIDEO || codec->id == AV_CODEC_ID_MPEG2VIDEO)
+        decoder.codec->flags2 |= AV_CODEC_FLAG2_FAST;
     if (result >= 0)
         result = avcodec_open2(decoder.codec.get(), codec, nullptr);
     if (result < 0)

@@ -1,6 +1,7 @@
 #include "InputInspection.h"
 
 #include "FfmpegPtr.h"
+#include "OpenedMediaLength.h"
 #include "moraengine/EngineApi.h"
 #include "moraengine/MediaLength.h"
 
@@ -59,10 +60,9 @@ InputInfo inspectInput(const std::string& path)
         throw EngineError(damaged ? "The input file " + path + " is damaged: its sound and picture cannot be read."
                                   : "The input file " + path + " holds no sound or picture.");
     }
-    context.reset();
 
     try {
-        const MediaLength length = measureMediaLength(path);
+        const MediaLength length = measureMediaLength(path, std::move(context));
         info.durationMs = length.milliseconds;
         info.timelineContinuous = !length.clockJumps;
         const int64_t shortfall = length.declaredMilliseconds - length.milliseconds;
