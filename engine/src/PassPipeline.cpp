@@ -48,24 +48,33 @@ void PassPipeline::run(const std::atomic<bool>& stop, const std::function<void(Q
 
     StageFailure readFailure;
     StageFailure convertFailure;
-    std::thread reader([&] {
-        try {
+    auto stage = [&](StageFailure& failure, auto work) {
+        return [&failure, &giveUp, work] {
+            try {
+                work();
+            } catch (...) {
+                failure.error = std::current_exception();
+                giveUp();
+            }
+        };
+    };
+    std::thread reader;
+    std::thread converter;
+    try {
+        reader = std::thread(stage(readFailure, [&] {
             read(decoded);
             decoded.close();
-        } catch (...) {
-            readFailure.error = std::current_exception();
-            giveUp();
-        }
-    });
-    std::thread converter([&] {
-        try {
+        }));
+        converter = std::thread(stage(convertFailure, [&] {
             convert(decoded, converted);
             converted.close();
-        } catch (...) {
-            convertFailure.error = std::current_exception();
-            giveUp();
-        }
-    });
+        }));
+    } catch (...) {
+        giveUp();  // no thread for the converter: the reader must not wait for it
+        if (reader.joinable())
+            reader.join();
+        throw;
+    }
 
     std::exception_ptr consumeError;
     try {
@@ -173,18 +182,18 @@ void PassPipeline::convert(DecodedQueue& decoded, FrameQueue& converted)
         video.emplace(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
                       frame->sample_aspect_ratio, crop, m_settings.profile.video);
     };
-    auto onVideo = [&](AVFrame* frame, int64_t timeUs) {
+    auto onVideo = [&](FramePtr& frame, int64_t timeUs) {
         if (!video)
-            makeVideoChain(frame);
+            makeVideoChain(frame.get());
         if (timeUs <= markInUs) {
-            pending.reset(av_frame_clone(frame));
+            pending = std::move(frame);
             return true;
         }
         if (pending) {
             video->push(pending.get(), 0);
             pending.reset();
         }
-        video->push(frame, timeUs - markInUs);
+        video->push(frame.get(), timeUs - markInUs);
         return forward(true);
     };
     auto onAudio = [&](AVFrame* frame, int64_t timeUs) {
@@ -212,7 +221,7 @@ void PassPipeline::convert(DecodedQueue& decoded, FrameQueue& converted)
             }
             return;
         }
-        const bool more = item->video ? onVideo(item->frame.get(), item->timeUs) : onAudio(item->frame.get(), item->timeUs);
+        const bool more = item->video ? onVideo(item->frame, item->timeUs) : onAudio(item->frame.get(), item->timeUs);
         if (!more)
             return;
     }
