@@ -1,0 +1,54 @@
+#pragma once
+
+// One case of the benchmark: an input and a profile, encoded in turns by the engine and by
+// the ffmpeg program; its runs and its report.
+
+#include "BenchFixtures.h"
+#include "QualityProbe.h"
+#include "moraengine/ProfileData.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace morabench {
+
+struct BenchCase {
+    std::string title;
+    Input input;
+    std::string profile;
+    bool twoPass = false;
+    bool isLong = false;
+};
+
+// The window's time-left figure at 25 % of the file, and the time the rest really took.
+struct TimeLeft {
+    double shown = 0.0;
+    double real = 0.0;
+};
+
+// Wall times are one a run; peaks are the largest of all runs.
+struct CaseResult {
+    std::vector<double> engineWall;
+    std::vector<double> ffmpegWall;
+    long enginePeakKb = 0;
+    long ffmpegPeakKb = 0;
+    int64_t engineBytes = 0;
+    int64_t ffmpegBytes = 0;
+    int64_t sourceMs = 0;
+    std::vector<TimeLeft> timeLeft25;
+    Quality engineQuality;
+    Quality ffmpegQuality;
+    std::string loadBefore;
+    std::string loadAfter;
+};
+
+// Makes the input if needed (under work), then runs the engine and the ffmpeg program in
+// turns, runs times each, the engine first in every other round; throws on a failed run.
+CaseResult runCase(const BenchCase& c, const std::string& work, const std::string& profiles, int runs);
+void printCase(const BenchCase& c, const CaseResult& result, const moraengine::ProfileData& profile);
+
+// The load averages of the machine, as /proc/loadavg gives them.
+std::string loadText();
+
+} // namespace morabench
