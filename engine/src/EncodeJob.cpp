@@ -137,6 +137,14 @@ void EncodeJob::finishOutput(bool keep)
     ::unlink(m_settings.temporaryOutputPath.c_str());
 }
 
+double EncodeJob::encodedSeconds() const
+{
+    int64_t endMs = m_settings.sourceDurationMs;
+    if (m_settings.markOutMs)
+        endMs = std::min(endMs, *m_settings.markOutMs);
+    return std::max<int64_t>(endMs - m_settings.markInMs, 0) / 1000.0;
+}
+
 void EncodeJob::runPass(const PassPlan& plan, const std::function<void(QueuedFrame&)>& consume)
 {
     m_cancelReading.store(m_stop.load());
@@ -155,7 +163,7 @@ EncodeJob::Analysis EncodeJob::runAnalysisPass()
         settings.width = m_settings.profile.video.width;
         settings.height = m_settings.profile.video.height;
         settings.frameRate = frameRateOf(m_settings.profile.video.frameRate);
-        settings.bitRate = planRates(m_settings.profile).videoBitRate;
+        settings.bitRate = planRates(m_settings.profile, encodedSeconds()).videoBitRate;
         settings.constantRate = m_settings.profile.mode == RateControl::CBR;
         settings.pass = VideoPass::Analysis;
         videoEncoder.emplace(StreamEncoder::video(settings));
@@ -189,7 +197,7 @@ EncodeJob::Analysis EncodeJob::runAnalysisPass()
 void EncodeJob::runEncodingPass(const Analysis& analysis)
 {
     const ProfileData& profile = m_settings.profile;
-    const RatePlan rates = planRates(profile);
+    const RatePlan rates = planRates(profile, encodedSeconds());
     AsfWriter writer(m_settings.temporaryOutputFd, m_settings.outputPath, m_statistics, rates.packetSize);
     const bool twoPass = !analysis.videoStatistics.empty();
 

@@ -12,10 +12,12 @@ namespace {
 constexpr int kPacketHeaderBytes = 12;
 constexpr int kPayloadHeaderBytes = 17;
 constexpr int kDefaultPacketBytes = 3200;
-// Measured on the shipped profiles: the padding before sound blocks that did not fit,
-// and the rate control's own slight excess over its target.
+// Measured on the shipped profiles: the padding before sound blocks that did not fit.
 constexpr double kPaddingShare = 0.009;
-constexpr double kRateControlExcess = 1.01;
+// The picture's rate control keeps to its target over a file, except that it begins with
+// its buffer partly full and spends that once: measured on DVD pictures of 60, 300 and 900
+// seconds, as much as about 0.6 s of the picture's rate, whatever the length.
+constexpr double kRateControlStartSeconds = 0.6;
 constexpr int64_t kMinimumAudioBitRate = 24000;  // below this wmav2 refuses to open
 
 } // namespace
@@ -64,7 +66,7 @@ RatePlan planAudioOnly(const ProfileData& profile)
 
 } // namespace
 
-RatePlan planRates(const ProfileData& profile)
+RatePlan planRates(const ProfileData& profile, double seconds)
 {
     if (!profile.hasVideo)
         return planAudioOnly(profile);
@@ -83,7 +85,9 @@ RatePlan planRates(const ProfileData& profile)
         payloads += static_cast<double>(profile.audio.sampleRate) / wmaBlockSamples(profile.audio.sampleRate);
     const double overhead = (packets * kPacketHeaderBytes + payloads * kPayloadHeaderBytes) * 8.0
         + profile.audienceBitRate * kPaddingShare;
-    const double left = (profile.audienceBitRate - plan.audioBitRate - overhead) / kRateControlExcess;
+    double left = profile.audienceBitRate - plan.audioBitRate - overhead;
+    if (seconds > 0)
+        left *= seconds / (seconds + kRateControlStartSeconds);
     // A profile whose total leaves the picture almost nothing still gets a watchable rate.
     plan.videoBitRate = std::max<int64_t>(std::llround(left), std::max<int64_t>(8000, profile.video.bitRate / 4));
     return plan;

@@ -15,7 +15,8 @@ struct RatePlan {
     int packetSize = 0;  // ASF data packet size in bytes
 };
 
-RatePlan planRates(const ProfileData& profile);
+// seconds: how much media the file will hold (the rate control's start is spread over it).
+RatePlan planRates(const ProfileData& profile, double seconds);
 
 // The size of one coded block of wmav2 sound, as the encoder derives it from its rate.
 int wmaBlockBytes(int64_t bitRate, int sampleRate);
