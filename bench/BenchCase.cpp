@@ -17,6 +17,9 @@ namespace fs = std::filesystem;
 namespace morabench {
 namespace {
 
+// The percentages of the file at which mora_bench_encode reports the time-left figure.
+constexpr int kTimeLeftMarks[] = {10, 25, 50, 75};
+
 double median(std::vector<double> values)
 {
     if (values.empty())
@@ -96,10 +99,12 @@ CaseResult runCase(const BenchCase& c, const std::string& work, const std::strin
                 result.engineWall.push_back(outcome.wallSeconds);
                 result.enginePeakKb = std::max(result.enginePeakKb, outcome.peakKilobytes);
                 result.sourceMs = std::atoll(values.count("source_ms") ? values.at("source_ms").c_str() : "0");
-                if (values.count("timeleft_25")) {
+                for (const int mark : kTimeLeftMarks) {
+                    const std::string key = "timeleft_" + std::to_string(mark);
                     TimeLeft t;
-                    std::sscanf(values.at("timeleft_25").c_str(), "%*f shown=%lf real=%lf", &t.shown, &t.real);
-                    result.timeLeft25.push_back(t);
+                    if (values.count(key)
+                        && std::sscanf(values.at(key).c_str(), "%*f shown=%lf real=%lf", &t.shown, &t.real) == 2)
+                        result.timeLeft[mark].push_back(t);
                 }
             } else {
                 double wall = 0.0;
@@ -145,9 +150,11 @@ void printCase(const BenchCase& c, const CaseResult& r, const moraengine::Profil
                     "ffmpeg %.2f dB\n",
                     r.engineQuality.ssim, r.ffmpegQuality.ssim, r.engineQuality.ssim - r.ffmpegQuality.ssim,
                     r.engineQuality.psnr, r.ffmpegQuality.psnr);
-    if (c.isLong && !r.timeLeft25.empty()) {
-        std::printf("  time left    at 25 %%:");
-        for (const TimeLeft& t : r.timeLeft25)
+    for (const auto& [mark, figures] : r.timeLeft) {
+        if (!c.isLong)
+            break;
+        std::printf("  time left    at %d %%:", mark);
+        for (const TimeLeft& t : figures)
             std::printf("  shown %.1f s, real %.1f s (%+.1f %%);", t.shown, t.real, percentOff(t.shown, t.real));
         std::printf("\n");
     }

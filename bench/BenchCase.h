@@ -8,6 +8,7 @@
 #include "moraengine/ProfileData.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,7 @@ struct BenchCase {
     bool isLong = false;
 };
 
-// The window's time-left figure at 25 % of the file, and the time the rest really took.
+// The window's time-left figure at a percentage of the file, and the time the rest really took.
 struct TimeLeft {
     double shown = 0.0;
     double real = 0.0;
@@ -36,7 +37,7 @@ struct CaseResult {
     int64_t engineBytes = 0;
     int64_t ffmpegBytes = 0;
     int64_t sourceMs = 0;
-    std::vector<TimeLeft> timeLeft25;
+    std::map<int, std::vector<TimeLeft>> timeLeft;  // by percentage: 10, 25, 50, 75
     Quality engineQuality;
     Quality ffmpegQuality;
     std::string loadBefore;

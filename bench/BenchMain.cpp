@@ -34,6 +34,7 @@ const std::vector<BenchCase>& benchCases()
         {"VCD 60 s", Input::Vcd60, "Rizuru ROR Medium CBR", false, false},
         {"WAV 60 s", Input::Wav60, "Rizoze VOZ High CBR", false, false},
         {"DVD 15 min", Input::Dvd15Min, "Rizuru ROR High CBR", false, true},
+        {"DVD 15 min two-pass", Input::Dvd15Min, "Rizuru ROR High CBR", true, true},
     };
     return cases;
 }

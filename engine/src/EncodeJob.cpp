@@ -105,6 +105,9 @@ void EncodeJob::run()
         const bool videoAnalysis = m_settings.encodeVideo && m_settings.videoPrePass;
         const bool audioAnalysis = m_settings.encodeAudio && m_settings.audioPrePass;
         m_statistics.reset(m_settings.profile.audienceBitRate);
+        const auto spanMs = static_cast<int64_t>(encodedSeconds() * 1000.0);
+        if ((videoAnalysis || audioAnalysis) && spanMs > 0)
+            m_statistics.countBothPasses(spanMs, videoAnalysis ? kFinalToPictureAnalysisCost : kFinalToSoundAnalysisCost);
         if (videoAnalysis || audioAnalysis)
             analysis = runAnalysisPass();
         if (!m_stop.load())
@@ -114,6 +117,7 @@ void EncodeJob::run()
     } catch (const std::exception& e) {
         setError(e.what());
     }
+    m_statistics.settleDuration();
     enterStopping();
     finishOutput(error().empty() && m_outputWritten);
     m_emit(EncoderState::Stopped);
@@ -173,6 +177,7 @@ EncodeJob::Analysis EncodeJob::runAnalysisPass()
     float peak = 0.0f;
     const auto discard = [](AVPacket*) {};
     runPass(plan, [&](QueuedFrame& item) {
+        m_statistics.setAnalysisReached(av_rescale_q(item.frame->pts, item.timeBase, {1, 1000}));
         if (item.video) {
             AVCodecContext* context = videoEncoder->context();
             item.frame->pts = av_rescale_q(item.frame->pts, item.timeBase, context->time_base);
@@ -224,7 +229,7 @@ void EncodeJob::runEncodingPass(const Analysis& analysis)
         audio.emplace(StreamEncoder::audio(audioSettings, writer.wantsGlobalHeader()));
         audioStream = writer.addStream(audio->context());
     }
-    m_statistics.reset(profile.audienceBitRate);
+    m_statistics.beginFinalPass();
     writer.begin();
     m_outputWritten = true;
 

@@ -235,11 +235,26 @@ private slots:
         const MediaFacts facts = probeMedia(out);
         QCOMPARE(facts.video->codec, QString("wmv2"));
         QVERIFY(qAbs(facts.videoSeconds() - 4.0) <= 1.5 / p.video.frameRate);
-        // The analysis pass writes nothing: the figures start at 0 and only ever rise.
+        // The analysis pass writes nothing, yet its work already counts in the duration,
+        // so that the window's percentage and time left cover both passes. The figures
+        // rise, and the duration ends as that of the media written.
         QVERIFY(!run.samples.empty());
         QCOMPARE(run.samples.front().bytesWritten, 0);
-        for (size_t i = 1; i < run.samples.size(); ++i)
+        bool analysisCounted = false;
+        for (size_t i = 1; i < run.samples.size(); ++i) {
             QVERIFY(run.samples[i].bytesWritten >= run.samples[i - 1].bytesWritten);
+            // Before the end the duration counts the media the file will hold; at the end it
+            // settles on the media written, a few milliseconds less.
+            const int64_t before = run.samples[i - 1].millisecondsWritten;
+            const int64_t now = run.samples[i].millisecondsWritten;
+            QVERIFY2(now >= before || (now == run.final.millisecondsWritten && before - now < 100),
+                     qPrintable(QString("%1 ms after %2 ms").arg(now).arg(before)));
+            if (run.samples[i].bytesWritten == 0 && run.samples[i].millisecondsWritten > 0)
+                analysisCounted = true;
+        }
+        QVERIFY(analysisCounted);
+        QVERIFY2(qAbs(run.final.millisecondsWritten - facts.videoSeconds() * 1000) < 100,
+                 qPrintable(QString("%1 ms, pictures %2 s").arg(run.final.millisecondsWritten).arg(facts.videoSeconds())));
     }
 
     // The analysis pass of the sound finds its peak; the encoding raises it to -1 dBFS
