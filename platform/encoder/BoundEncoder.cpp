@@ -145,20 +145,17 @@ private:
     QString m_windowsPath;
 };
 
-// A state event on its way from an engine thread to the encoder's thread. Posting an
-// event hands it over under the event queue's lock, and the receiver's thread deletes it.
+// Wakes the encoder's thread for one state waiting in the encoder's own queue. The state
+// goes through that queue under the encoder's lock rather than inside the event, so the
+// hand-over does not rest on the event queue's internals.
 class StateEvent : public QEvent {
 public:
-    explicit StateEvent(int state) : QEvent(type()), m_state(state) {}
+    StateEvent() : QEvent(type()) {}
     static QEvent::Type type()
     {
         static const auto registered = static_cast<QEvent::Type>(QEvent::registerEventType());
         return registered;
     }
-    int state() const { return m_state; }
-
-private:
-    int m_state;
 };
 
 class BoundStatistics : public WMEncStatistics {
@@ -189,7 +186,11 @@ BoundEncoder::BoundEncoder(std::unique_ptr<moraengine::Encoder> engine, const Dr
     // before this object goes, and Qt drops events still queued for a deleted object.
     StateEvent::type();
     m_engine->setStateListener([this](moraengine::EncoderState state) {
-        QCoreApplication::postEvent(this, new StateEvent(static_cast<int>(state)));
+        {
+            std::lock_guard lock(m_pendingMutex);
+            m_pendingStates.push_back(static_cast<int>(state));
+        }
+        QCoreApplication::postEvent(this, new StateEvent);
     });
 }
 
@@ -208,7 +209,15 @@ BoundEncoder::~BoundEncoder()
 bool BoundEncoder::event(QEvent* event)
 {
     if (event->type() == StateEvent::type()) {
-        emit OnStateChange(static_cast<StateEvent*>(event)->state());
+        int state = 0;
+        {
+            std::lock_guard lock(m_pendingMutex);
+            if (m_pendingStates.empty())
+                return true;
+            state = m_pendingStates.front();
+            m_pendingStates.pop_front();
+        }
+        emit OnStateChange(state);
         return true;
     }
     return WMEncoder::event(event);

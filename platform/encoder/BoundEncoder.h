@@ -9,7 +9,9 @@
 #include "moraengine/EngineApi.h"
 #include "platform/host/DriveMap.h"
 
+#include <deque>
 #include <memory>
+#include <mutex>
 
 namespace wm::detail {
 
@@ -37,6 +39,9 @@ private:
     DriveMap m_drives;
     std::shared_ptr<PathBook> m_paths;
     std::shared_ptr<WMEncFile> m_file;
+    // States reported by the engine's thread and not yet delivered on this object's thread.
+    std::mutex m_pendingMutex;
+    std::deque<int> m_pendingStates;
 };
 
 } // namespace wm::detail
