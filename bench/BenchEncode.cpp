@@ -5,7 +5,9 @@
 // at a few points with the time the rest of the file really took.
 //
 // Usage: mora_bench_encode --profiles DIR --profile NAME --input FILE --output FILE
-//                          [--two-pass] [--tick-ms N]
+//                          [--two-pass | --sound-pass] [--tick-ms N]
+// --two-pass analyses every stream first, as the window does with both of its pass boxes
+// ticked; --sound-pass analyses the sound alone, as with only its audio box ticked.
 // Prints key=value lines; exit status 0 when the file was encoded.
 
 #include "moraengine/EngineApi.h"
@@ -33,13 +35,14 @@ struct Arguments {
     std::string input;
     std::string output;
     bool twoPass = false;
+    bool soundPass = false;
     int tickMs = 1000;
 };
 
 [[noreturn]] void usage()
 {
     std::fprintf(stderr, "usage: mora_bench_encode --profiles DIR --profile NAME --input FILE --output FILE "
-                         "[--two-pass] [--tick-ms N]\n");
+                         "[--two-pass | --sound-pass] [--tick-ms N]\n");
     std::exit(2);
 }
 
@@ -63,6 +66,8 @@ Arguments parseArguments(int argc, char** argv)
             a.output = value();
         else if (key == "--two-pass")
             a.twoPass = true;
+        else if (key == "--sound-pass")
+            a.soundPass = true;
         else if (key == "--tick-ms")
             a.tickMs = std::max(50, std::atoi(value().c_str()));
         else
@@ -153,7 +158,7 @@ int run(const Arguments& args)
     auto audio = group->addSource(moraengine::SourceType::Audio);
     group->setProfile(*profile);
     audio->setInput(args.input);
-    audio->setPreProcessPass(0);
+    audio->setPreProcessPass(args.twoPass || args.soundPass ? 1 : 0);
     if (video) {
         video->setInput(args.input);
         video->setPreProcessPass(args.twoPass ? 1 : 0);

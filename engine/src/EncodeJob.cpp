@@ -106,8 +106,14 @@ void EncodeJob::run()
         const bool audioAnalysis = m_settings.encodeAudio && m_settings.audioPrePass;
         m_statistics.reset(m_settings.profile.audienceBitRate);
         const auto spanMs = static_cast<int64_t>(encodedSeconds() * 1000.0);
-        if ((videoAnalysis || audioAnalysis) && spanMs > 0)
-            m_statistics.countBothPasses(spanMs, videoAnalysis ? kFinalToPictureAnalysisCost : kFinalToSoundAnalysisCost);
+        if ((videoAnalysis || audioAnalysis) && spanMs > 0) {
+            double cost = kFinalToSoundAnalysisCost;
+            if (videoAnalysis)
+                cost = kFinalToPictureAnalysisCost;
+            else if (m_settings.encodeVideo)
+                cost = kFinalToSoundAnalysisCostWithPictures;
+            m_statistics.countBothPasses(spanMs, cost);
+        }
         if (videoAnalysis || audioAnalysis)
             analysis = runAnalysisPass();
         if (!m_stop.load())

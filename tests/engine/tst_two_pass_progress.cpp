@@ -62,14 +62,14 @@ private slots:
         QTest::addColumn<double>("tolerance");  // of the real time left
 
         // The final pass costs what it usually does: right all along.
-        QTest::newRow("usual cost, in the analysis") << 100.0 << 170.0 << 0.0 << 1.7 << 0.2 << 0.01;
-        QTest::newRow("usual cost, early in the final") << 100.0 << 170.0 << 0.0 << 1.7 << 0.45 << 0.01;
-        QTest::newRow("usual cost, late in the final") << 100.0 << 170.0 << 0.0 << 1.7 << 0.9 << 0.01;
+        QTest::newRow("usual cost, in the analysis") << 100.0 << 100.0 << 0.0 << 1.0 << 0.2 << 0.01;
+        QTest::newRow("usual cost, early in the final") << 100.0 << 100.0 << 0.0 << 1.0 << 0.6 << 0.01;
+        QTest::newRow("usual cost, late in the final") << 100.0 << 100.0 << 0.0 << 1.0 << 0.9 << 0.01;
         // A final pass far cheaper or dearer than usual is found out from its own pace.
-        QTest::newRow("cheap final pass") << 100.0 << 60.0 << 1.0 << 1.7 << 0.8 << 0.02;
-        QTest::newRow("dear final pass") << 50.0 << 250.0 << 1.0 << 1.7 << 0.5 << 0.02;
-        QTest::newRow("dear final pass, late") << 50.0 << 250.0 << 1.0 << 1.7 << 0.95 << 0.02;
-        QTest::newRow("sound analysis") << 10.0 << 40.0 << 0.5 << 4.0 << 0.6 << 0.02;
+        QTest::newRow("cheap final pass") << 100.0 << 50.0 << 1.0 << 1.0 << 0.8 << 0.02;
+        QTest::newRow("dear final pass") << 50.0 << 150.0 << 1.0 << 1.0 << 0.5 << 0.02;
+        QTest::newRow("dear final pass, late") << 50.0 << 150.0 << 1.0 << 1.0 << 0.95 << 0.02;
+        QTest::newRow("sound analysis") << 1.0 << 10.0 << 0.5 << 10.0 << 0.6 << 0.02;
     }
 
     void timeLeftComesToTheTruth()
