@@ -65,9 +65,11 @@ private slots:
         QTest::newRow("usual cost, in the analysis") << 100.0 << 100.0 << 0.0 << 1.0 << 0.2 << 0.01;
         QTest::newRow("usual cost, early in the final") << 100.0 << 100.0 << 0.0 << 1.0 << 0.6 << 0.01;
         QTest::newRow("usual cost, late in the final") << 100.0 << 100.0 << 0.0 << 1.0 << 0.9 << 0.01;
-        // A final pass far cheaper or dearer than usual is found out from its own pace.
+        // A final pass far cheaper or dearer than usual is found out from its own pace (a
+        // dearer one once the time spent has caught up with the duration already shown,
+        // which never goes back).
         QTest::newRow("cheap final pass") << 100.0 << 50.0 << 1.0 << 1.0 << 0.8 << 0.02;
-        QTest::newRow("dear final pass") << 50.0 << 150.0 << 1.0 << 1.0 << 0.5 << 0.02;
+        QTest::newRow("dear final pass") << 50.0 << 150.0 << 1.0 << 1.0 << 0.7 << 0.02;
         QTest::newRow("dear final pass, late") << 50.0 << 150.0 << 1.0 << 1.0 << 0.95 << 0.02;
         QTest::newRow("sound analysis") << 1.0 << 10.0 << 0.5 << 10.0 << 0.6 << 0.02;
     }
