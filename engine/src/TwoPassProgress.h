@@ -46,10 +46,10 @@ private:
 
 // The usual cost of the final pass in units of the analysis pass, measured with the
 // benchmark on DVD, VCD and WAV sources. Decoding is the bulk of both passes, so the
-// analysis of pictures (which also encodes them once, writing nothing) takes about as
-// long as the final pass (1.0 to 1.2 times); the analysis of the sound alone only decodes the sound and
-// measures its peak, which is quick beside encoding pictures, and less so beside
-// encoding the sound alone.
+// analysis of pictures (which also encodes them once, writing nothing) takes nearly as
+// long as the final pass (1.0 to 1.2 times). The analysis of the sound alone only
+// decodes the sound and measures its peak: quick beside encoding pictures, less so
+// beside encoding the sound alone.
 inline constexpr double kFinalToPictureAnalysisCost = 1.1;
 inline constexpr double kFinalToSoundAnalysisCostWithPictures = 10.0;
 inline constexpr double kFinalToSoundAnalysisCost = 3.0;
