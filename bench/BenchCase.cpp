@@ -2,6 +2,7 @@
 
 #include "FfmpegConversion.h"
 #include "ProcessRun.h"
+#include "moraengine/MediaLength.h"
 #include "moraengine/ProfileFormat.h"
 
 #include <algorithm>
@@ -82,8 +83,12 @@ CaseResult runCase(const BenchCase& c, const std::string& work, const std::strin
     const std::string ffmpegOutput = (outputs / (stem + "-ffmpeg" + extension)).string();
     const std::string passLog = (outputs / (stem + "-ffmpeg-pass")).string();
 
+    // The window's media player measures the input in the window's process, not the encoder's.
+    char playerSeconds[32];
+    std::snprintf(playerSeconds, sizeof playerSeconds, "%.3f", moraengine::mediaLengthMilliseconds(input) / 1000.0);
     std::vector<std::string> engineCommand{MORA_BENCH_ENCODE_FILE, "--profiles", profiles, "--profile", c.profile,
-                                           "--input", input, "--output", engineOutput};
+                                           "--input", input, "--output", engineOutput,
+                                           "--player-seconds", playerSeconds};
     if (c.twoPass)
         engineCommand.push_back("--two-pass");
     const auto ffmpegCommands = ffmpegConversion(profile, input, ffmpegOutput, c.twoPass, passLog);

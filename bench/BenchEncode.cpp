@@ -5,13 +5,14 @@
 // at a few points with the time the rest of the file really took.
 //
 // Usage: mora_bench_encode --profiles DIR --profile NAME --input FILE --output FILE
-//                          [--two-pass | --sound-pass] [--tick-ms N]
+//                          --player-seconds S [--two-pass | --sound-pass] [--tick-ms N]
+// S is the length the window's media player gives the input (the window finds it in its
+// own process, so it is not timed here).
 // --two-pass analyses every stream first, as the window does with both of its pass boxes
 // ticked; --sound-pass analyses the sound alone, as with only its audio box ticked.
 // Prints key=value lines; exit status 0 when the file was encoded.
 
 #include "moraengine/EngineApi.h"
-#include "moraengine/MediaLength.h"
 
 #include <chrono>
 #include <cmath>
@@ -36,13 +37,14 @@ struct Arguments {
     std::string output;
     bool twoPass = false;
     bool soundPass = false;
+    double playerSeconds = -1.0;
     int tickMs = 1000;
 };
 
 [[noreturn]] void usage()
 {
     std::fprintf(stderr, "usage: mora_bench_encode --profiles DIR --profile NAME --input FILE --output FILE "
-                         "[--two-pass | --sound-pass] [--tick-ms N]\n");
+                         "--player-seconds S [--two-pass | --sound-pass] [--tick-ms N]\n");
     std::exit(2);
 }
 
@@ -64,6 +66,8 @@ Arguments parseArguments(int argc, char** argv)
             a.input = value();
         else if (key == "--output")
             a.output = value();
+        else if (key == "--player-seconds")
+            a.playerSeconds = std::atof(value().c_str());
         else if (key == "--two-pass")
             a.twoPass = true;
         else if (key == "--sound-pass")
@@ -73,7 +77,7 @@ Arguments parseArguments(int argc, char** argv)
         else
             usage();
     }
-    if (a.profiles.empty() || a.profile.empty() || a.input.empty() || a.output.empty())
+    if (a.profiles.empty() || a.profile.empty() || a.input.empty() || a.output.empty() || a.playerSeconds < 0)
         usage();
     return a;
 }
@@ -164,7 +168,7 @@ int run(const Arguments& args)
         video->setPreProcessPass(args.twoPass ? 1 : 0);
     }
     encoder->setOutputFile(args.output);
-    const double playerSeconds = moraengine::mediaLengthMilliseconds(args.input) / 1000.0;
+    const double playerSeconds = args.playerSeconds;
     encoder->prepareToEncode();
     const int64_t sourceMs = audio->sourceDuration();
     const auto durationSeconds = static_cast<int64_t>(std::nearbyint(sourceMs / 1000.0));
