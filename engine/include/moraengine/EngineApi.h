@@ -36,7 +36,9 @@ enum class EncoderState { Starting = 1, Running = 2, Paused = 3, Stopping = 4, S
 
 struct Statistics {
     int64_t bytesWritten = 0;       // of the output file, 0 during a pre-processing pass
-    int64_t millisecondsWritten = 0;// of media in the output file
+    // Of media in the output file; in a file with a pre-processing pass, both passes' work
+    // in media time until the file is done (so that progress over time stays even).
+    int64_t millisecondsWritten = 0;
     int32_t currentBitRate = 0;     // measured over the last seconds of output, bits/s
     int32_t referenceBitRate = 0;   // the profile's total, bits/s
 };
