@@ -134,7 +134,19 @@ CaseResult runCase(const BenchCase& c, const std::string& work, const std::strin
     return result;
 }
 
-void printCase(const BenchCase& c, const CaseResult& r, const moraengine::ProfileData& profile)
+StartUp measureStartUp(int runs)
+{
+    std::vector<double> engine;
+    std::vector<double> ffmpeg;
+    for (int run = 0; run < runs; ++run) {
+        engine.push_back(runOrThrow({MORA_BENCH_ENCODE_FILE, "--start-up"}).wallSeconds);
+        ffmpeg.push_back(runOrThrow({"ffmpeg", "-hide_banner", "-version"}).wallSeconds);
+    }
+    return {median(engine), median(ffmpeg)};
+}
+
+void printCase(const BenchCase& c, const CaseResult& r, const moraengine::ProfileData& profile,
+               const StartUp& startUp)
 {
     const double engine = median(r.engineWall);
     const double ffmpeg = median(r.ffmpegWall);
@@ -144,6 +156,10 @@ void printCase(const BenchCase& c, const CaseResult& r, const moraengine::Profil
                 c.twoPass ? ", two-pass" : "", r.engineWall.size(), r.loadBefore.c_str(), r.loadAfter.c_str());
     std::printf("  wall time    engine %.2f s [%s]   ffmpeg %.2f s [%s]   ratio %.2f\n", engine,
                 runText(r.engineWall).c_str(), ffmpeg, runText(r.ffmpegWall).c_str(), ffmpeg > 0 ? engine / ffmpeg : 0.0);
+    const double ffmpegWork = ffmpeg - startUp.ffmpeg;
+    if (ffmpegWork > 0)
+        std::printf("               without the start-up: engine %.2f s   ffmpeg %.2f s   ratio %.2f\n",
+                    engine - startUp.engine, ffmpegWork, (engine - startUp.engine) / ffmpegWork);
     std::printf("  size         engine %lld bytes, expected %.0f (%d bps x %.3f s / 8): %+.2f %%   ffmpeg %lld bytes: "
                 "%+.2f %%\n",
                 static_cast<long long>(r.engineBytes), expected, profile.audienceBitRate, r.sourceMs / 1000.0,

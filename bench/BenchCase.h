@@ -44,10 +44,20 @@ struct CaseResult {
     std::string loadAfter;
 };
 
+// What starting a process costs each program (loading the FFmpeg libraries, some 170 of
+// them with their dependencies): part of every run's wall time, paid once a session
+// by the window, which loads the engine when it starts.
+struct StartUp {
+    double engine = 0.0;
+    double ffmpeg = 0.0;
+};
+StartUp measureStartUp(int runs);
+
 // Makes the input if needed (under work), then runs the engine and the ffmpeg program in
 // turns, runs times each, the engine first in every other round; throws on a failed run.
 CaseResult runCase(const BenchCase& c, const std::string& work, const std::string& profiles, int runs);
-void printCase(const BenchCase& c, const CaseResult& result, const moraengine::ProfileData& profile);
+void printCase(const BenchCase& c, const CaseResult& result, const moraengine::ProfileData& profile,
+               const StartUp& startUp);
 
 // The load averages of the machine, as /proc/loadavg gives them.
 std::string loadText();

@@ -10,6 +10,8 @@
 // own process, so it is not timed here).
 // --two-pass analyses every stream first, as the window does with both of its pass boxes
 // ticked; --sound-pass analyses the sound alone, as with only its audio box ticked.
+//        mora_bench_encode --start-up
+// (only loads the engine and its libraries and creates the engine: the process's start-up).
 // Prints key=value lines; exit status 0 when the file was encoded.
 
 #include "moraengine/EngineApi.h"
@@ -220,6 +222,11 @@ int run(const Arguments& args)
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--start-up") == 0) {
+        std::unique_ptr<moraengine::Engine> engine(MoraEngineCreate());
+        std::printf("start_up=%d\n", engine ? 1 : 0);
+        return engine ? 0 : 1;
+    }
     const Arguments args = parseArguments(argc, argv);
     try {
         return run(args);

@@ -100,6 +100,9 @@ int main(int argc, char** argv)
         const std::string profiles = profilesFolder(options.work);
         std::printf("mora_bench: engine (mora_bench_encode) against the ffmpeg program; %u cores; load %s\n",
                     std::max(1u, static_cast<unsigned>(sysconf(_SC_NPROCESSORS_ONLN))), loadText().c_str());
+        const StartUp startUp = measureStartUp(7);
+        std::printf("process start-up (loading the libraries; median of 7): engine %.2f s   ffmpeg %.2f s\n",
+                    startUp.engine, startUp.ffmpeg);
         std::fflush(stdout);
         for (const BenchCase& c : benchCases()) {
             const bool wanted = options.only.empty()
@@ -108,7 +111,7 @@ int main(int argc, char** argv)
             if (!wanted)
                 continue;
             const CaseResult result = runCase(c, options.work, profiles, c.isLong ? options.longRuns : options.runs);
-            printCase(c, result, moraengine::readProfileFile(profiles + "/" + c.profile + ".prx"));
+            printCase(c, result, moraengine::readProfileFile(profiles + "/" + c.profile + ".prx"), startUp);
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "mora_bench: %s\n", e.what());
