@@ -19,11 +19,7 @@ RunWindow::RunWindow(const Deliverable& program, const QString& profileName)
     QDir().mkpath(inputFolder());
     QDir().mkpath(outputFolder());
 
-    m_services.drives = &m_prefix.drives();
-    m_services.boxes = &m_boxes;
-    m_services.clock = &m_clock;
-    m_services.starter = &m_starter;
-    m_services.programFolder = QStringLiteral("C:\\Program Files\\Vidmora");
+    m_services = m_prefix.windowServices(m_boxes, m_clock, m_starter);
 
     m_form = std::make_unique<Form1>(program, m_services);
     Form1& form = *m_form;

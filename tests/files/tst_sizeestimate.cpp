@@ -51,11 +51,7 @@ public:
                                                    std::tuple{"Estimate High.prx", "Estimate High", 300000}})
             moraengine::saveProfileFile(QFile::encodeName(m_prefix.profilesFolder() + QLatin1Char('/') + file).toStdString(),
                                         soundProfile(QString::fromLatin1(name), bitRate));
-        m_services.drives = &m_prefix.drives();
-        m_services.boxes = &m_boxes;
-        m_services.clock = &m_clock;
-        m_services.starter = &m_starter;
-        m_services.programFolder = QStringLiteral("C:\\Program Files\\Vidmora");
+        m_services = m_prefix.windowServices(m_boxes, m_clock, m_starter);
         m_form = std::make_unique<Form1>(vidmoraConstants(), m_services);
         // What start-up does for these handlers.
         m_form->objFSO = std::make_unique<FileSystemObject>(m_prefix.drives());

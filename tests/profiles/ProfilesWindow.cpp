@@ -14,11 +14,7 @@ ProfilesWindow::ProfilesWindow(const Deliverable& deliverable, Start start)
 {
     if (!m_prefix.isValid())
         qFatal("the temporary prefix could not be laid out");
-    m_services.drives = &m_prefix.drives();
-    m_services.boxes = &m_boxes;
-    m_services.clock = &m_clock;
-    m_services.starter = &m_starter;
-    m_services.programFolder = QStringLiteral("C:\\Program Files\\Vidmora");
+    m_services = m_prefix.windowServices(m_boxes, m_clock, m_starter);
     m_form = std::make_unique<Form1>(deliverable, m_services);
     if (start == Start::Load) {
         m_form->Form_Load();

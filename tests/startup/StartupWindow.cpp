@@ -8,11 +8,7 @@ StartupWindow::StartupWindow(const Deliverable& deliverable)
 {
     if (!m_prefix.isValid())
         qFatal("the temporary prefix could not be laid out");
-    m_services.drives = &m_prefix.drives();
-    m_services.boxes = &m_boxes;
-    m_services.clock = &m_clock;
-    m_services.starter = &m_starter;
-    m_services.programFolder = programFolder;
+    m_services = m_prefix.windowServices(m_boxes, m_clock, m_starter);
     restart(deliverable);
 }
 

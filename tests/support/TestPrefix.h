@@ -13,6 +13,7 @@
 // included, has a Windows path: drives().toWindowsPath(hostPath).
 
 #include "platform/host/DriveMap.h"
+#include "platform/services/Services.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -36,6 +37,18 @@ public:
     const DriveMap& drives() const { return *m_drives; }
     // "C" for the drive map's Windows directory, as start-up finds it.
     QString systemDrive() const { return QStringLiteral("C"); }
+    // The services of a window run from C:\Program Files\Vidmora over this prefix, with
+    // the test's own message boxes, clock and program starter.
+    Services windowServices(MessageBoxes& boxes, Clock& clock, ProgramStarter& starter) const
+    {
+        Services services;
+        services.drives = m_drives.get();
+        services.boxes = &boxes;
+        services.clock = &clock;
+        services.starter = &starter;
+        services.programFolder = QStringLiteral("C:\\Program Files\\Vidmora");
+        return services;
+    }
 
     // Copies the shipped profiles of the program folder into the encoder's profiles
     // folder, as the profile setup does.
