@@ -105,17 +105,16 @@ void EncodeJob::run()
         const bool videoAnalysis = m_settings.encodeVideo && m_settings.videoPrePass;
         const bool audioAnalysis = m_settings.encodeAudio && m_settings.audioPrePass;
         m_statistics.reset(m_settings.profile.audienceBitRate);
-        const auto spanMs = static_cast<int64_t>(encodedSeconds() * 1000.0);
-        if ((videoAnalysis || audioAnalysis) && spanMs > 0) {
+        if (videoAnalysis || audioAnalysis) {
             double cost = kFinalToSoundAnalysisCost;
             if (videoAnalysis)
                 cost = kFinalToPictureAnalysisCost;
             else if (m_settings.encodeVideo)
                 cost = kFinalToSoundAnalysisCostWithPictures;
-            m_statistics.countBothPasses(spanMs, cost);
-        }
-        if (videoAnalysis || audioAnalysis)
+            if (m_settings.spanMs() > 0)
+                m_statistics.countBothPasses(m_settings.spanMs(), cost);
             analysis = runAnalysisPass();
+        }
         if (!m_stop.load())
             runEncodingPass(analysis);
     } catch (const std::bad_alloc&) {
@@ -147,14 +146,6 @@ void EncodeJob::finishOutput(bool keep)
     ::unlink(m_settings.temporaryOutputPath.c_str());
 }
 
-double EncodeJob::encodedSeconds() const
-{
-    int64_t endMs = m_settings.sourceDurationMs;
-    if (m_settings.markOutMs)
-        endMs = std::min(endMs, *m_settings.markOutMs);
-    return std::max<int64_t>(endMs - m_settings.markInMs, 0) / 1000.0;
-}
-
 void EncodeJob::runPass(const PassPlan& plan, const std::function<void(QueuedFrame&)>& consume)
 {
     m_cancelReading.store(m_stop.load());
@@ -173,7 +164,7 @@ EncodeJob::Analysis EncodeJob::runAnalysisPass()
         settings.width = m_settings.profile.video.width;
         settings.height = m_settings.profile.video.height;
         settings.frameRate = frameRateOf(m_settings.profile.video.frameRate);
-        settings.bitRate = planRates(m_settings.profile, encodedSeconds()).videoBitRate;
+        settings.bitRate = planRates(m_settings.profile, m_settings.spanMs() / 1000.0).videoBitRate;
         settings.constantRate = m_settings.profile.mode == RateControl::CBR;
         settings.pass = VideoPass::Analysis;
         videoEncoder.emplace(StreamEncoder::video(settings));
@@ -208,7 +199,7 @@ EncodeJob::Analysis EncodeJob::runAnalysisPass()
 void EncodeJob::runEncodingPass(const Analysis& analysis)
 {
     const ProfileData& profile = m_settings.profile;
-    const RatePlan rates = planRates(profile, encodedSeconds());
+    const RatePlan rates = planRates(profile, m_settings.spanMs() / 1000.0);
     AsfWriter writer(m_settings.temporaryOutputFd, m_settings.outputPath, m_statistics, rates.packetSize);
     const bool twoPass = !analysis.videoStatistics.empty();
 

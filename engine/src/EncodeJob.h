@@ -40,8 +40,6 @@ private:
     Analysis runAnalysisPass();
     void runEncodingPass(const Analysis& analysis);
     void runPass(const PassPlan& plan, const std::function<void(QueuedFrame&)>& consume);
-    // The length of media the output will hold: the source between the trim marks.
-    double encodedSeconds() const;
     void finishOutput(bool keep);
     void enterStopping();
     void setError(const std::string& error);

@@ -5,6 +5,7 @@
 
 #include "moraengine/ProfileData.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,6 +34,10 @@ struct JobSettings {
     CropMargins crop;
     int64_t sourceDurationMs = 0;
     bool timelineContinuous = true;   // false when the input's clock jumps
+
+    // Where the output ends in the source, and how much of the source it holds.
+    int64_t endMs() const { return markOutMs ? std::min(sourceDurationMs, *markOutMs) : sourceDurationMs; }
+    int64_t spanMs() const { return std::max<int64_t>(endMs() - markInMs, 0); }
 };
 
 } // namespace moraengine

@@ -113,9 +113,7 @@ void PassPipeline::checkWholeness(const InputDecoder& decoder) const
         throw EngineError("The input file " + path + " is damaged: most of it cannot be decoded.");
 
     const int64_t markInUs = m_settings.markInMs * 1000;
-    int64_t expectedEndUs = m_settings.sourceDurationMs * 1000;
-    if (m_settings.markOutMs)
-        expectedEndUs = std::min(expectedEndUs, *m_settings.markOutMs * 1000);
+    const int64_t expectedEndUs = m_settings.endMs() * 1000;
     const int64_t reachedUs = m_plan.video ? decoder.videoReachedUs() : decoder.audioReachedUs();
     const int64_t toleranceUs = std::max(kShortfallMinimumUs, (expectedEndUs - markInUs) / 10);
     if (reachedUs + toleranceUs < expectedEndUs)
