@@ -1,0 +1,455 @@
+"""The installed programs in the suite's own prefix, started as the desktop's menu starts
+them, and their windows driven by the places of their controls."""
+import os
+import shlex
+import shutil
+import signal
+import subprocess
+import time
+
+from .screen import Failure, TitleRecorder, bands, is_highlight, is_text, wait_for
+
+
+def twips(value):
+    """Twips (1440 to the inch) to pixels at 96 dots per inch, as the window places them."""
+    return (value * 2 + 15) // 30
+
+
+# Places of the main window's controls in twips (left, top, width, height), measured from
+# the top left corner of the window's area below the menu bar.
+CONTROLS = {
+    "cmdInput": (480, 360, 1092, 300),
+    "cmdOutput": (1920, 360, 1092, 300),
+    "Text4": (3600, 360, 3492, 732),
+    "File1": (0, 960, 3492, 1944),
+    "Text3": (3600, 1440, 3492, 1524),
+    "Combo1": (720, 3120, 6372, 315),
+    "Label7": (2520, 3600, 4452, 204),
+    "optOnePass": (720, 3840, 1695, 200),
+    "Label1": (2520, 3840, 2532, 204),
+    "chkCopytoStorage": (5040, 3840, 900, 252),
+    "Label12": (6000, 3852, 1092, 204),
+    "Label2": (2520, 4080, 2532, 204),
+    "chkTrim": (5040, 4080, 612, 252),
+    "txtMarkin": (6000, 4110, 440, 200),
+    "txtMarkout": (6580, 4110, 440, 200),
+    "optTwoPass": (720, 4320, 1695, 200),
+    "Label3": (2520, 4320, 2532, 204),
+    "txtCropTop": (6360, 4350, 300, 200),
+    "chkCrop": (5040, 4410, 612, 252),
+    "Combo2": (5040, 4430, 2052, 288),
+    "txtCropLeft": (6000, 4440, 300, 200),
+    "txtCropRight": (6720, 4440, 300, 200),
+    "chkVideo": (1560, 4530, 732, 252),
+    "chkAudio": (840, 4560, 732, 192),
+    "Label5": (2520, 4560, 2652, 204),
+    "txtCropBottom": (6360, 4570, 300, 200),
+    "ProgressBar1": (240, 4800, 6732, 96),
+    "cmdReset": (240, 4920, 2172, 340),
+    "cmdStart": (2520, 4920, 2172, 340),
+    "cmdStop": (4800, 4920, 2172, 340),
+    "Label6": (120, 5280, 4332, 204),
+    "Label17": (240, 5280, 2172, 200),
+    "Label16": (2520, 5280, 2172, 200),
+    "Label15": (5400, 5280, 1692, 200),
+    "frameTimer": (2400, 3480, 2412, 1332),
+}
+# The window's area below the menu bar: 7116 x 5628 twips.
+AREA_HEIGHT = twips(5628)
+
+# The three menus of the menu bar, left to right.
+MENUS = ("Settings", "Mode", "Help")
+
+
+def desktop_exec(entry_path):
+    """The argument list of a .desktop entry's Exec key, as a desktop's menu reads it."""
+    exec_line = None
+    with open(entry_path, encoding="utf-8") as entry:
+        in_main = False
+        for line in entry:
+            line = line.rstrip("\n")
+            if line.startswith("["):
+                in_main = line == "[Desktop Entry]"
+            elif in_main and line.startswith("Exec="):
+                exec_line = line[len("Exec="):]
+    if exec_line is None:
+        raise Failure(f"{entry_path} has no Exec key")
+    # The string escapes of the file format first, then the quoting of the Exec key.
+    unescaped = exec_line.replace("\\\\", "\0").replace("\\s", " ").replace("\0", "\\")
+    return [word for word in shlex.split(unescaped) if not (len(word) == 2 and word[0] == "%")]
+
+
+class Session:
+    """One run of the suite: the prefix, the environment of the programs, the folders
+    of the flows under drive C:, and the programs started."""
+
+    def __init__(self, source_dir, build_dir, work_dir, screen, docs_dir=None):
+        self.source_dir = source_dir
+        self.build_dir = build_dir
+        self.work_dir = work_dir
+        self.screen = screen
+        self.docs_dir = docs_dir
+        self.data_home = os.path.join(work_dir, "xdg-data")
+        self.prefix = os.path.join(self.data_home, "mora")
+        self.drive_c = os.path.join(self.prefix, "drive_c")
+        self.program_dir = os.path.join(self.drive_c, "Program Files", "Vidmora")
+        self.media_dir = os.path.join(work_dir, "media")
+        self.processes = []
+        self.flow_folders = []
+        self.baseline = {}
+        home = os.path.join(work_dir, "home")
+        runtime = os.path.join(work_dir, "runtime")
+        for folder in (home, runtime, self.media_dir):
+            os.makedirs(folder, mode=0o700, exist_ok=True)
+        keep = {name: os.environ[name] for name in ("PATH", "LD_LIBRARY_PATH") if name in os.environ}
+        self.env = dict(keep, HOME=home, XDG_DATA_HOME=self.data_home,
+                        XDG_CONFIG_HOME=os.path.join(home, ".config"), XDG_CACHE_HOME=os.path.join(home, ".cache"),
+                        XDG_RUNTIME_DIR=runtime, DISPLAY=screen.display, QT_QPA_PLATFORM="xcb",
+                        LANG="C.UTF-8", LC_ALL="C.UTF-8", NO_AT_BRIDGE="1")
+
+    def install(self):
+        """Lays out the prefix and the menu entries as the set-up does, into the suite's own
+        XDG_DATA_HOME."""
+        script = os.path.join(self.source_dir, "scripts", "install-prefix")
+        subprocess.run([script, self.build_dir], env=dict(os.environ, XDG_DATA_HOME=self.data_home),
+                       check=True, capture_output=True)
+
+    # Media and folders ---------------------------------------------------------
+    def fixture(self, name, maker, *args, **kwargs):
+        """A media file made once per suite run and copied where a flow needs it."""
+        path = os.path.join(self.media_dir, name)
+        if not os.path.exists(path):
+            maker(path + ".part", *args, **kwargs)
+            os.replace(path + ".part", path)
+        return path
+
+    def folder(self, name):
+        """A fresh folder at the root of drive C:, removed after the flow."""
+        path = os.path.join(self.drive_c, name)
+        shutil.rmtree(path, ignore_errors=True)
+        os.makedirs(path)
+        self.flow_folders.append(path)
+        return path
+
+    def drive_c_folders(self):
+        """The folders of C:\\ in the order the folder tree shows them."""
+        names = [name for name in os.listdir(self.drive_c) if os.path.isdir(os.path.join(self.drive_c, name))]
+        return sorted(names, key=lambda name: (name.lower(), name))
+
+    def settings(self, file_name):
+        path = os.path.join(self.program_dir, file_name)
+        with open(path, encoding="latin-1", newline="") as settings:
+            return settings.read().split("\r\n")
+
+    # Programs ------------------------------------------------------------------
+    def launch(self, desktop_id):
+        """Starts a program by its menu entry."""
+        entry = os.path.join(self.data_home, "applications", desktop_id + ".desktop")
+        argv = desktop_exec(entry)
+        log = open(os.path.join(self.work_dir, f"{desktop_id}-{len(self.processes)}.log"), "w")
+        process = subprocess.Popen(argv, env=self.env, stdout=log, stderr=subprocess.STDOUT,
+                                   cwd=self.work_dir, start_new_session=True)
+        log.close()
+        self.processes.append(process)
+        return process
+
+    def settings_name(self, title):
+        return "profile.txt" if title == "Vidmora" else "profile2.txt"
+
+    def first_start(self, desktop_id, title):
+        """A program's first start in the prefix: it offers to install its profiles into
+        the encoder's folder; the answer is Yes (Return), then OK to the report; then the
+        window is closed, which writes the settings file. Returns the screenshot of the
+        question."""
+        process = self.launch(desktop_id)
+        answered = []
+        main = None
+
+        def step():
+            nonlocal main
+            if process.poll() is not None:
+                raise Failure(f"{title} ended at its first start with status {process.returncode}")
+            for window in self.screen.windows(f"^{title}( - .*)?$", process.pid):
+                left, top, width, height = self.screen.geometry(window)
+                if width == twips(7116):
+                    main = window
+                elif window not in answered:
+                    answered.append(window)
+                    self.screen.shot(f"{desktop_id}-first-start-{len(answered)}", window)
+                    self.screen.click(left + width // 2, top + 8)
+                    self.screen.key("Return")
+            return main is not None and len(answered) >= 2
+
+        wait_for(f"{title}'s first start: the profile question, the report and the window", step, 30)
+        window = MainWindow(self, process, title)
+        window.close()
+        self.baseline[title] = self.settings(self.settings_name(title))
+
+    def main_window(self, desktop_id, title):
+        """The program's window, started from its menu entry as a returning user meets it:
+        profiles installed, the settings of the first start."""
+        if title not in self.baseline:
+            self.first_start(desktop_id, title)
+        return MainWindow(self, self.launch(desktop_id), title)
+
+    def end_flow(self):
+        for process in self.processes:
+            if process.poll() is None:
+                os.killpg(process.pid, signal.SIGTERM)
+                try:
+                    process.wait(5)
+                except subprocess.TimeoutExpired:
+                    os.killpg(process.pid, signal.SIGKILL)
+                    process.wait()
+        self.processes = []
+        for folder in self.flow_folders:
+            shutil.rmtree(folder, ignore_errors=True)
+        self.flow_folders = []
+        # Each flow starts with the settings of the first start, not those of another flow.
+        for title, lines in self.baseline.items():
+            with open(os.path.join(self.program_dir, self.settings_name(title)), "w", encoding="latin-1",
+                      newline="") as settings:
+                settings.write("\r\n".join(lines))
+
+    def log(self, text):
+        print(f"    {text}", flush=True)
+
+    def keep_doc_shot(self, path, name):
+        """Copies a screenshot into the README's pictures (docs/) when asked to."""
+        if self.docs_dir:
+            shutil.copyfile(path, os.path.join(self.docs_dir, name))
+
+
+class MainWindow:
+    """The main window of Vidmora or Sonmora, its controls found by their places."""
+
+    def __init__(self, session, process, title, timeout=30.0):
+        self.session = session
+        self.screen = session.screen
+        self.process = process
+        self.product = title
+        self._drive_c_open = False
+        # Message boxes carry the program's title too: the main window is the one of the
+        # window's fixed width.
+        self.id = wait_for(f"{title}'s main window", self._find, timeout)
+        wait_for("the window to settle at its fixed size", self._settled, 10)
+
+    def _find(self):
+        if self.process.poll() is not None:
+            raise Failure(f"{self.product} ended at start-up with status {self.process.returncode}")
+        for window in self.screen.windows(f"^{self.product}( - .*)?$", self.process.pid):
+            if self.screen.geometry(window)[2] == twips(7116):
+                return window
+        return None
+
+    def _settled(self):
+        left, top, width, height = self.screen.geometry(self.id)
+        if height <= AREA_HEIGHT:
+            return False
+        self.left, self.top, self.width, self.height = left, top, width, height
+        self.menu_height = height - AREA_HEIGHT
+        return True
+
+    def message_boxes(self):
+        """The open message boxes of the program (titled as the program, not its window)."""
+        return [window for window in self.screen.windows(f"^{self.product}$", self.process.pid) if window != self.id]
+
+    def wait_message_box(self, timeout):
+        return wait_for(f"a message box of {self.product}", lambda: (self.message_boxes() or [None])[0], timeout)
+
+    def answer(self, box, key="Return"):
+        """Answers a message box with a key (Return takes its default button)."""
+        left, top, width, height = self.screen.geometry(box)
+        self.screen.click(left + width // 2, top + 8)
+        self.screen.key(key)
+        wait_for("the message box to close", lambda: box not in self.message_boxes(), 10)
+
+    def title(self):
+        return self.screen.title(self.id)
+
+    def rect(self, control):
+        left, top, width, height = CONTROLS[control]
+        return (self.left + twips(left), self.top + self.menu_height + twips(top), twips(width), twips(height))
+
+    def point(self, control, dx=None, dy=None):
+        """A point of a control: its centre, or dx/dy pixels from its left/top edge (negative
+        from the right/bottom edge)."""
+        left, top, width, height = self.rect(control)
+        x = left + width // 2 if dx is None else (left + dx if dx >= 0 else left + width + dx)
+        y = top + height // 2 if dy is None else (top + dy if dy >= 0 else top + height + dy)
+        return x, y
+
+    def click(self, control, dx=None, dy=None, modifier=None, repeat=1):
+        x, y = self.point(control, dx, dy)
+        self.screen.click(x, y, modifier=modifier, repeat=repeat)
+
+    def replace_text(self, control, text):
+        """Clicks into an entry box, selects what it holds and types over it."""
+        self.click(control)
+        self.screen.key("ctrl+a")
+        self.screen.type(text)
+
+    def choose_from_list(self, combo, text):
+        """Opens a drop-down list with its arrow, and picks the entry that begins with the
+        text: typed into the open list, which moves to that entry, and taken with Return."""
+        self.click(combo, dx=-8)
+        popup = self.screen.wait_window(".*", 5, pid=self.process.pid, exclude=self.windows_now())
+        self.screen.type(text)
+        self.screen.key("Return")
+        wait_for("the list to close", lambda: popup not in self.screen.windows(pid=self.process.pid), 5)
+
+    def windows_now(self):
+        return set(self.screen.windows(pid=self.process.pid))
+
+    def menu(self, menu, item_index):
+        """Opens a menu of the menu bar by a click on its first title and moves to it by the
+        arrow keys, then picks the item at item_index (0 = the first)."""
+        self.screen.click(self.left + 20, self.top + self.menu_height // 2)
+        keys = ["Right"] * MENUS.index(menu) + ["Down"] * (item_index + 1) + ["Return"]
+        self.screen.key(*keys)
+
+    def close(self, timeout=20.0):
+        """Closes the window as the window manager's close button does, and waits for the
+        program to end."""
+        self.screen.close(self.id)
+        try:
+            self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"{self.product} did not end within {timeout:g} s of closing its window")
+
+    # The two lists ---------------------------------------------------------------
+    def list_rows(self, control, first_row_click=True):
+        """The height of a list's rows, measured from the selection band of its first row."""
+        left, top, width, height = self.rect(control)
+        if first_row_click:
+            self.screen.click(left + width // 3, top + 6)
+        image = self.screen.image(f"{control}-first-row", self.id)
+        region = (twips(CONTROLS[control][0]) + 4, self.menu_height + twips(CONTROLS[control][1]) + 1,
+                  twips(CONTROLS[control][2]) // 2, twips(CONTROLS[control][3]) - 2)
+        runs = bands(image.rows_with(region, is_highlight, minimum=20))
+        if not runs:
+            raise Failure(f"no selected row to be seen in {control}")
+        first, last = runs[0]
+        return last - first + 1, first - self.menu_height - twips(CONTROLS[control][1])
+
+    def row_point(self, control, row, row_height, row_top):
+        left, top, width, height = self.rect(control)
+        y = top + row_top + row * row_height + row_height // 2
+        if y >= top + height - 2:
+            raise Failure(f"row {row} of {control} is not in sight")
+        return left + width // 3, y
+
+    def click_row(self, control, row, row_height, row_top, modifier=None):
+        x, y = self.row_point(control, row, row_height, row_top)
+        self.screen.click(x, y, modifier=modifier)
+
+    def selected_rows(self, control, row_height, row_top, rows):
+        image = self.screen.image(f"{control}-selection", self.id)
+        left, top, width, height = self.rect(control)
+        selected = []
+        for row in range(rows):
+            y = top + row_top + row * row_height + row_height // 2 - self.top
+            region = (left - self.left + 4, y - 1, width // 2, 3)
+            if image.count(region, is_highlight) > 20:
+                selected.append(row)
+        return selected
+
+    # The folder dialog ---------------------------------------------------------
+    def choose_folder(self, button, folder_name, doc_shot=None):
+        """Picks a folder of drive C: with the folder dialog: a click on C:, a double click
+        that opens it, a click on the folder's node, OK."""
+        before = self.windows_now()
+        self.click(button)
+        title = "Select input directory" if button == "cmdInput" else "Select output directory"
+        dialog = self.screen.wait_window(f"^{title}$", 10, pid=self.process.pid)
+        left, top, width, height = self.screen.geometry(dialog)
+        tree_height = twips(3852)
+        self.screen.click(left + 60, top + 6)
+        image = self.screen.image("folder-dialog-drive", dialog)
+        runs = bands(image.rows_with((30, 0, width - 60, tree_height), is_highlight, minimum=15))
+        if not runs:
+            raise Failure("clicking the first node of the folder tree selected nothing")
+        row_top, row_last = runs[0]
+        row_height = row_last - row_top + 1
+        rows = [None] + self.session.drive_c_folders()
+        if folder_name not in rows:
+            raise Failure(f"{folder_name} is not a folder of C:")
+        first_node = (left + 60, top + row_top + row_height // 2)
+        # The dialog keeps its tree when it comes back: C: is opened on its first showing only.
+        if not self._drive_c_open:
+            self.screen.click(*first_node, repeat=2)
+            self._drive_c_open = True
+        row = rows.index(folder_name)
+        self.screen.click(left + 70, top + row_top + row * row_height + row_height // 2)
+        if doc_shot:
+            self.session.keep_doc_shot(self.screen.shot("folder-dialog", dialog), doc_shot)
+        ok_x = left + twips(2000 + 1455 // 2)
+        ok_y = top + height - twips(715) + twips(340) // 2 + twips(390)
+        self.screen.click(ok_x, ok_y)
+        wait_for(f"the dialog \"{title}\" to close", lambda: dialog not in self.screen.windows(pid=self.process.pid), 10)
+        return before
+
+    # What the window shows ------------------------------------------------------
+    def text_pixels(self, control):
+        """How many dark (text) pixels a control's place shows."""
+        image = self.screen.image(f"{control}-text", self.id)
+        left, top, width, height = self.rect(control)
+        return image.count((left - self.left, top - self.top, width, height), is_text)
+
+    def read_text(self, control):
+        """The text a label shows, read from the screen by optical character recognition
+        when tesseract is installed; None without it."""
+        if not shutil.which("tesseract"):
+            return None
+        shot = self.screen.shot(f"{control}-read", self.id)
+        left, top, width, height = self.rect(control)
+        crop = shot[:-4] + "-crop.png"
+        subprocess.run(["convert", shot, "-crop", f"{width}x{height + 2}+{left - self.left}+{top - self.top - 1}",
+                        "+repage", "-colorspace", "Gray", "-resize", "400%", "-threshold", "60%", crop], check=True)
+        result = subprocess.run(["tesseract", crop, "-", "--psm", "7"], capture_output=True, text=True)
+        return result.stdout.strip()
+
+    def record_titles(self):
+        return TitleRecorder(self.screen, self.id)
+
+    def check_run_captions(self, seen, files):
+        """The caption through a run: for every file the starting text, the running text
+        (with its animation), perhaps the stopping text, and the stopped text."""
+        product = self.product
+        running = {f"{product} - running", f"{product} - running .", f"{product} - running ..",
+                   f"{product} - running ..."}
+        allowed = running | {product, f"{product} - starting", f"{product} - stopping", f"{product} - stopped"}
+        strange = [title for title in seen if title not in allowed]
+        if strange:
+            raise Failure(f"captions {strange} are none of the run's")
+        segments = [[]]
+        for index, title in enumerate(seen):
+            if index and title == seen[index - 1] == f"{product} - stopped":
+                continue
+            segments[-1].append(title)
+            if title == f"{product} - stopped":
+                segments.append([])
+        segments = [segment for segment in segments if f"{product} - stopped" in segment]
+        if len(segments) != files:
+            raise Failure(f"{len(segments)} stopped captions for {files} files: {seen}")
+        for number, segment in enumerate(segments, 1):
+            changes = [title for title in segment if title != product]
+            # The engine reports starting and running within microseconds: the caption
+            # changes twice, and the first change may already read "running".
+            if len(changes) < 3 or changes[0] not in (f"{product} - starting", f"{product} - running") \
+                    or changes[1] not in running:
+                raise Failure(f"file {number}: the caption did not go through starting and running: {segment}")
+            if changes[-1] != f"{product} - stopped":
+                raise Failure(f"file {number}: the caption does not end stopped: {segment}")
+
+    @staticmethod
+    def check_clock_text(hms, earliest, latest, what):
+        """A clock text hh:mm:ss lies between two moments (seconds of the epoch)."""
+        seconds = int(hms[0]) * 3600 + int(hms[1]) * 60 + int(hms[2])
+
+        def of_day(moment):
+            local = time.localtime(moment)
+            return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec
+
+        if not of_day(earliest) - 1 <= seconds <= of_day(latest) + 1:
+            raise Failure(f"the {what} time {':'.join(hms)} is not the moment of the run")

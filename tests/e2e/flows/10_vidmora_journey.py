@@ -1,0 +1,99 @@
+"""Vidmora: folders by the tree, files by click, Shift-click and Ctrl-click, a profile,
+two-pass, trim, a crop preset; the caption through a run; the summary; the outputs."""
+import os
+import re
+import time
+
+from e2elib import media
+from e2elib.screen import Failure, is_text, wait_for
+
+PROFILE = "Rizuru ROR High CBR"
+PROFILE_BPS = 448000
+BORDER = 24           # red pixels round the source pictures; the preset crops 33 a side
+TRIM_IN, TRIM_OUT = 2, 3
+
+
+def run(s):
+    clips = s.folder("Clips")
+    converted = s.folder("Converted")
+    sources = {
+        "a-film.vob": s.fixture("film-16s.vob", media.dvd_vob, 16, border=BORDER),
+        "b-vcd.dat": s.fixture("vcd-6s.dat", media.vcd_dat, 6),
+        "c-home.avi": s.fixture("home-6s.avi", media.avi, 6),
+        "d-film.vob": s.fixture("film-12s.vob", media.dvd_vob, 12, border=BORDER),
+    }
+    for name, fixture in sources.items():
+        os.link(fixture, os.path.join(clips, name))
+    for name in ("a-film.vob", "d-film.vob"):
+        picture = media.frame_rgb(sources[name], 1, 320, 240)
+        if media.red_pixels(picture) < 1000:
+            raise Failure(f"the fixture {name} lacks the red border the crop check relies on")
+
+    w = s.main_window("vidmora", "Vidmora")
+    w.choose_folder("cmdInput", "Clips", doc_shot="folder-dialog.png")
+    w.choose_folder("cmdOutput", "Converted")
+
+    # Click the first file, Shift-click the third, Ctrl-click the second off and the fourth on.
+    row_height, row_top = w.list_rows("File1")
+    w.click_row("File1", 2, row_height, row_top, modifier="shift")
+    if w.selected_rows("File1", row_height, row_top, 4) != [0, 1, 2]:
+        raise Failure("Shift-click did not select the first three files")
+    w.click_row("File1", 1, row_height, row_top, modifier="ctrl")
+    w.click_row("File1", 3, row_height, row_top, modifier="ctrl")
+    selected = w.selected_rows("File1", row_height, row_top, 4)
+    if selected != [0, 2, 3]:
+        raise Failure(f"after the Ctrl-clicks rows {selected} are selected, expected [0, 2, 3]")
+
+    w.choose_from_list("Combo1", PROFILE)
+    w.click("optTwoPass", dx=8)
+    w.click("chkVideo", dx=7)
+    w.click("chkTrim", dx=7)
+    w.replace_text("txtMarkin", str(TRIM_IN))
+    w.replace_text("txtMarkout", str(TRIM_OUT))
+    w.click("chkCrop", dx=7)
+    w.choose_from_list("Combo2", "Widescreen 1,85")
+
+    summary_before = w.text_pixels("Label6")
+    titles = w.record_titles()
+    started = time.time()
+    w.click("cmdStart")
+    wait_for("three files to end (three stopped captions)", lambda: titles.count("Vidmora - stopped") >= 3, 180)
+    ended = time.time()
+    time.sleep(1.5)
+    titles.stop()
+    seen = titles.titles()
+    s.log(f"captions seen: {seen}")
+    w.check_run_captions(seen, files=3)
+
+    # The summary line stands where the read-outs were, with the run's start and end.
+    if w.text_pixels("Label6") <= summary_before + 20:
+        raise Failure("no summary line after the run")
+    summary = w.read_text("Label6")
+    if summary is not None:
+        s.log(f"summary line read: {summary!r}")
+        match = re.search(r"ready; start: (\d+)-(\d+), (\d\d):(\d\d):(\d\d); end: (\d+)-(\d+), (\d\d):(\d\d):(\d\d)",
+                          summary)
+        if not match:
+            raise Failure(f"the summary line reads {summary!r}")
+        w.check_clock_text(match.group(3, 4, 5), started - 3, started + 3, "start")
+        w.check_clock_text(match.group(8, 9, 10), started, ended + 3, "end")
+
+    outputs = sorted(os.listdir(converted))
+    if outputs != ["a-film.wmv", "c-home.wmv", "d-film.wmv"]:
+        raise Failure(f"the output folder holds {outputs}, expected the three selected files' .wmv")
+    for name in ("a-film", "c-home", "d-film"):
+        source_seconds = round(media.duration(os.path.join(clips, os.path.splitext(name)[0] + (
+            ".avi" if name == "c-home" else ".vob"))))
+        path = os.path.join(converted, name + ".wmv")
+        media.check_asf(path, True, PROFILE_BPS, source_seconds - TRIM_IN - TRIM_OUT)
+        # The preset takes 33 pixels off each edge, so none of the red border is left.
+        for at in (1, 4):
+            red = media.red_pixels(media.frame_rgb(path, at, 320, 240))
+            if name != "c-home" and red > 40:
+                raise Failure(f"{name}.wmv shows {red} red border pixels at {at} s: not cropped")
+
+    w.close()
+    settings = s.settings("profile.txt")
+    if settings[1] != PROFILE or settings[7] != "2":
+        raise Failure(f"the settings file holds profile {settings[1]!r} and pass {settings[7]!r}, "
+                      f"expected {PROFILE!r} and 2")

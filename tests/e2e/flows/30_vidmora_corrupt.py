@@ -1,0 +1,62 @@
+"""Vidmora: a corrupt file in the middle of a batch (all files by Ctrl+A)."""
+import os
+import time
+
+from e2elib import media
+from e2elib.screen import Failure, wait_for
+
+PROFILE_BPS = 448000
+
+
+def run(s):
+    clips = s.folder("Clips")
+    converted = s.folder("Converted")
+    os.link(s.fixture("film-6s.vob", media.dvd_vob, 6), os.path.join(clips, "a-first.vob"))
+    media.corrupt(os.path.join(clips, "b-broken.mpg"))
+    os.link(s.fixture("vcd-6s.dat", media.vcd_dat, 6), os.path.join(clips, "c-last.dat"))
+    sources_before = {name: os.path.getsize(os.path.join(clips, name)) for name in os.listdir(clips)}
+
+    w = s.main_window("vidmora", "Vidmora")
+    w.choose_folder("cmdInput", "Clips")
+    w.choose_folder("cmdOutput", "Converted")
+    row_height, row_top = w.list_rows("File1")
+    w.screen.key("ctrl+a")
+    if w.selected_rows("File1", row_height, row_top, 3) != [0, 1, 2]:
+        raise Failure("Ctrl+A did not select all three files")
+    w.choose_from_list("Combo1", "Rizuru ROR High C")
+
+    titles = w.record_titles()
+    windows_before = w.windows_now()
+    w.click("cmdStart")
+    message = w.screen.wait_window("^Vidmora$", 60, pid=w.process.pid, exclude=windows_before)
+    time.sleep(0.5)
+    w.screen.shot("corrupt-file-message", message)
+    s.log(f"message box seen; captions so far: {titles.titles()}")
+    left, top, width, height = w.screen.geometry(message)
+    w.screen.click(left + width // 2, top + height // 2)   # the box takes the keys
+    w.screen.key("Return")
+    wait_for("the message box to close", lambda: message not in w.windows_now(), 10)
+    # Whatever the run does after the message, it ends with the window at rest.
+    wait_for("the run to end", lambda: w.process.poll() is None and "running" not in w.title(), 60)
+    time.sleep(1.5)
+    titles.stop()
+    s.log(f"captions seen: {titles.titles()}; title now {w.title()!r}")
+    if w.process.poll() is not None:
+        raise Failure("Vidmora ended after the corrupt file")
+
+    outputs = sorted(os.listdir(converted))
+    s.log(f"output folder: {outputs}")
+    media.check_asf(os.path.join(converted, "a-first.wmv"), True, PROFILE_BPS,
+                    round(media.duration(os.path.join(clips, "a-first.vob"))))
+    if any(name.lower().startswith("b-broken") for name in outputs):
+        raise Failure(f"the corrupt file left an output: {outputs}")
+    unknown = [name for name in outputs if name not in ("a-first.wmv", "c-last.wmv")]
+    if unknown:
+        raise Failure(f"files left in the output folder: {unknown}")
+    if "c-last.wmv" in outputs:
+        media.check_asf(os.path.join(converted, "c-last.wmv"), True, PROFILE_BPS,
+                        round(media.duration(os.path.join(clips, "c-last.dat"))))
+    sources_after = {name: os.path.getsize(os.path.join(clips, name)) for name in os.listdir(clips)}
+    if sources_after != sources_before:
+        raise Failure(f"the input folder changed: {sources_before} became {sources_after}")
+    w.close()

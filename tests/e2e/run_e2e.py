@@ -1,0 +1,94 @@
+#!/usr/bin/env python3
+"""Runs the end-to-end flows against the installed programs in an X server of the suite's
+own. Each flow is a module in flows/ with a docstring and run(session); the flows run in
+the order of their file names, each with fresh folders and no settings file left by
+another.
+
+Usage: run_e2e.py --source DIR --build DIR [--work DIR] [--docs DIR] [--flow TEXT]...
+Exit status: 0 all passed, 1 a flow failed, 77 skipped (no X server can be started)."""
+import argparse
+import glob
+import importlib.util
+import os
+import shutil
+import sys
+import time
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from e2elib import xserver  # noqa: E402
+from e2elib.programs import Session  # noqa: E402
+from e2elib.screen import Screen  # noqa: E402
+
+SKIPPED = 77
+TOOLS = ("xdotool", "xprop", "import", "convert", "ffmpeg", "ffprobe", "rsvg-convert")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--source", required=True)
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--work")
+    parser.add_argument("--docs", help="copy the README's screenshots into this folder")
+    parser.add_argument("--flow", action="append", default=[], help="run only flows whose name holds this text")
+    options = parser.parse_args()
+    work = os.path.abspath(options.work or os.path.join(options.build, "e2e-work"))
+
+    missing = [tool for tool in TOOLS if not shutil.which(tool)]
+    if missing:
+        print(f"e2e: FAILED: missing {', '.join(missing)} (scripts/install-deps installs them)")
+        return 1
+
+    flows = sorted(glob.glob(os.path.join(os.path.dirname(os.path.abspath(__file__)), "flows", "*.py")))
+    if options.flow:
+        flows = [flow for flow in flows if any(text in os.path.basename(flow) for text in options.flow)]
+
+    server = xserver.Xvfb()
+    try:
+        display = server.start()
+    except xserver.NoXServer as reason:
+        print(f"e2e: SKIPPED: no X server could be started here ({reason})")
+        return SKIPPED
+
+    shutil.rmtree(work, ignore_errors=True)
+    shots = os.path.join(work, "shots")
+    os.makedirs(shots)
+    started = time.monotonic()
+    failed = []
+    try:
+        screen = Screen(display, shots)
+        session = Session(os.path.abspath(options.source), os.path.abspath(options.build), work, screen,
+                          os.path.abspath(options.docs) if options.docs else None)
+        session.install()
+        print(f"e2e: display {display}, prefix {session.prefix}, screenshots in {shots}", flush=True)
+        for path in flows:
+            name = os.path.splitext(os.path.basename(path))[0]
+            spec = importlib.util.spec_from_file_location(f"flows.{name}", path)
+            module = importlib.util.module_from_spec(spec)
+            spec.loader.exec_module(module)
+            summary = (module.__doc__ or "").strip().splitlines()[0] if module.__doc__ else ""
+            print(f"e2e: {name}: {summary}", flush=True)
+            flow_started = time.monotonic()
+            try:
+                module.run(session)
+                print(f"e2e: {name}: PASSED in {time.monotonic() - flow_started:.1f} s", flush=True)
+            except Exception as error:  # noqa: BLE001 - every fault of a flow is reported, the next flow runs
+                failed.append(name)
+                try:
+                    screen.shot(f"{name}-at-failure")
+                except Exception:  # noqa: BLE001
+                    pass
+                traceback.print_exc()
+                print(f"e2e: {name}: FAILED after {time.monotonic() - flow_started:.1f} s: {error}", flush=True)
+            finally:
+                session.end_flow()
+    finally:
+        server.stop()
+    print(f"e2e: {len(flows) - len(failed)} of {len(flows)} flows passed in {time.monotonic() - started:.1f} s"
+          + (f"; failed: {', '.join(failed)}" if failed else ""))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
