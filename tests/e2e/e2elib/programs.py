@@ -7,7 +7,7 @@ import signal
 import subprocess
 import time
 
-from .screen import Failure, TitleRecorder, bands, is_highlight, is_text, wait_for
+from .screen import CONVERT, Failure, TitleRecorder, bands, is_highlight, is_text, wait_for
 
 
 def twips(value):
@@ -56,6 +56,9 @@ CONTROLS = {
 }
 # The window's area below the menu bar: 7116 x 5628 twips.
 AREA_HEIGHT = twips(5628)
+
+# The profile family each program ships.
+FAMILIES = {"Vidmora": "Rizuru ROR", "Sonmora": "Rizoze VOZ"}
 
 # The three menus of the menu bar, left to right.
 MENUS = ("Settings", "Mode", "Help")
@@ -157,31 +160,27 @@ class Session:
         return "profile.txt" if title == "Vidmora" else "profile2.txt"
 
     def first_start(self, desktop_id, title):
-        """A program's first start in the prefix: it offers to install its profiles into
-        the encoder's folder; the answer is Yes (Return), then OK to the report; then the
-        window is closed, which writes the settings file. Returns the screenshot of the
-        question."""
+        """A program's first start in the prefix, as the window guides a new user: its
+        message points to Settings > Profile Setup; that asks whether to copy the shipped
+        profiles into the encoder's folder (Yes), reports the copy (OK); the profile list's
+        reload entry then lists them, and one is picked. Closing the window writes the
+        settings file that later flows start from."""
         process = self.launch(desktop_id)
-        answered = []
-        main = None
-
-        def step():
-            nonlocal main
-            if process.poll() is not None:
-                raise Failure(f"{title} ended at its first start with status {process.returncode}")
-            for window in self.screen.windows(f"^{title}( - .*)?$", process.pid):
-                left, top, width, height = self.screen.geometry(window)
-                if width == twips(7116):
-                    main = window
-                elif window not in answered:
-                    answered.append(window)
-                    self.screen.shot(f"{desktop_id}-first-start-{len(answered)}", window)
-                    self.screen.click(left + width // 2, top + 8)
-                    self.screen.key("Return")
-            return main is not None and len(answered) >= 2
-
-        wait_for(f"{title}'s first start: the profile question, the report and the window", step, 30)
+        # The hint comes while the window loads, before the window itself is shown.
+        hint = self.screen.wait_window(f"^{title}$", 30, pid=process.pid)
+        self.screen.shot(f"{desktop_id}-first-start-hint", hint)
+        left, top, width, height = self.screen.geometry(hint)
+        self.screen.click(left + width // 2, top + 8)
+        self.screen.key("Return")
         window = MainWindow(self, process, title)
+        window.menu("Settings", 1)
+        question = window.wait_message_box(10)
+        self.screen.shot(f"{desktop_id}-profile-setup-question", question)
+        window.answer(question)
+        report = window.wait_message_box(10)
+        window.answer(report)
+        window.choose_from_list("Combo1", "<reload")
+        window.choose_from_list("Combo1", FAMILIES[title] + " Medium CBR")
         window.close()
         self.baseline[title] = self.settings(self.settings_name(title))
 
@@ -290,13 +289,21 @@ class MainWindow:
         self.screen.type(text)
 
     def choose_from_list(self, combo, text):
-        """Opens a drop-down list with its arrow, and picks the entry that begins with the
-        text: typed into the open list, which moves to that entry, and taken with Return."""
+        """Opens a drop-down list with its arrow, types the beginning of an entry (the open
+        list moves to the first entry that begins so) and clicks that entry."""
+        before = self.windows_now()
         self.click(combo, dx=-8)
-        popup = self.screen.wait_window(".*", 5, pid=self.process.pid, exclude=self.windows_now())
+        popup = wait_for("the list to open", lambda: (list(self.windows_now() - before) or [None])[0], 5)
         self.screen.type(text)
-        self.screen.key("Return")
-        wait_for("the list to close", lambda: popup not in self.screen.windows(pid=self.process.pid), 5)
+        time.sleep(0.3)
+        left, top, width, height = self.screen.geometry(popup)
+        image = self.screen.image(f"{combo}-list", popup)
+        runs = bands(image.rows_with((2, 0, width - 20, height), is_highlight, minimum=width // 3))
+        if len(runs) != 1:
+            raise Failure(f"no single entry of {combo}'s list is marked after typing {text!r}: {runs}")
+        first, last = runs[0]
+        self.screen.click(left + width // 3, top + (first + last) // 2)
+        wait_for("the list to close", lambda: popup not in self.windows_now(), 5)
 
     def windows_now(self):
         return set(self.screen.windows(pid=self.process.pid))
@@ -404,7 +411,7 @@ class MainWindow:
         shot = self.screen.shot(f"{control}-read", self.id)
         left, top, width, height = self.rect(control)
         crop = shot[:-4] + "-crop.png"
-        subprocess.run(["convert", shot, "-crop", f"{width}x{height + 2}+{left - self.left}+{top - self.top - 1}",
+        subprocess.run([CONVERT, shot, "-crop", f"{width}x{height + 2}+{left - self.left}+{top - self.top - 1}",
                         "+repage", "-colorspace", "Gray", "-resize", "400%", "-threshold", "60%", crop], check=True)
         result = subprocess.run(["tesseract", crop, "-", "--psm", "7"], capture_output=True, text=True)
         return result.stdout.strip()

@@ -9,6 +9,10 @@ import time
 from . import xserver
 
 
+# ImageMagick's converter (a PATH may put another program of that name first).
+CONVERT = "/usr/bin/convert" if os.path.exists("/usr/bin/convert") else "convert"
+
+
 class Failure(AssertionError):
     """A step whose outcome is not what a user should get."""
 
@@ -29,7 +33,7 @@ class Image:
     """A screenshot as RGB pixels (read through ImageMagick as PPM)."""
 
     def __init__(self, path):
-        data = subprocess.run(["convert", path, "ppm:-"], check=True, capture_output=True).stdout
+        data = subprocess.run([CONVERT, path, "ppm:-"], check=True, capture_output=True).stdout
         fields = []
         position = 0
         while len(fields) < 4:

@@ -1,10 +1,10 @@
-"""First start of each program from its menu entry: Yes to the profile set-up installs its
-six profiles into the encoder's folder, and the settings file no longer marks a first run."""
+"""First start of each program from its menu entry: the hint to Settings > Profile Setup,
+Yes there installs its six profiles into the encoder's folder, the reloaded list offers them."""
 import os
 
 from e2elib.screen import Failure
 
-FAMILIES = {"Vidmora": "Rizuru ROR", "Sonmora": "Rizoze VOZ"}
+from e2elib.programs import FAMILIES
 
 
 def run(s):
@@ -19,5 +19,6 @@ def run(s):
         if installed != expected:
             raise Failure(f"after Yes the encoder's folder holds {installed}, expected the six {family} profiles")
         settings = s.settings(s.settings_name(title))
-        if settings[9:11] != ["[FirstRun]", "0"]:
-            raise Failure(f"{title}'s settings file still marks a first run: {settings}")
+        if settings[1] != f"{family} Medium CBR" or settings[9:11] != ["[FirstRun]", "0"]:
+            raise Failure(f"{title}'s settings file holds {settings}, expected the profile picked from the "
+                          f"reloaded list and no first run")
