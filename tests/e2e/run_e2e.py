@@ -51,7 +51,12 @@ def main():
         print(f"e2e: SKIPPED: no X server could be started here ({reason})")
         return SKIPPED
 
-    shutil.rmtree(work, ignore_errors=True)
+    # Everything of an earlier run goes but its media files, which are made the same each time.
+    if os.path.isdir(work):
+        for entry in os.listdir(work):
+            if entry != "media":
+                path = os.path.join(work, entry)
+                shutil.rmtree(path) if os.path.isdir(path) and not os.path.islink(path) else os.remove(path)
     shots = os.path.join(work, "shots")
     os.makedirs(shots)
     started = time.monotonic()

@@ -15,10 +15,10 @@ def ffmpeg(*args):
 
 def dvd_vob(path, seconds, border=None, rate="4M"):
     """A DVD-like MPEG-2 program stream, 720 x 576 at 25 frames a second with AC-3 sound.
-    border: a red frame of that many pixels round the picture, to see cropping by."""
+    border: a red frame of that many pixels round a grey picture, to see cropping by."""
     picture = "testsrc2=size=720x576:rate=25"
     if border:
-        picture += f",drawbox=x=0:y=0:w=iw:h=ih:color=red:t={border}"
+        picture += f",hue=s=0,drawbox=x=0:y=0:w=iw:h=ih:color=red:t={border}"
     ffmpeg("-f", "lavfi", "-i", picture, "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000",
            "-t", seconds, "-c:v", "mpeg2video", "-b:v", rate, "-maxrate", "9M", "-bufsize", "1835k",
            "-c:a", "ac3", "-b:a", "192k", "-ac", "2", "-f", "vob", path)

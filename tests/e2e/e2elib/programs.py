@@ -119,11 +119,15 @@ class Session:
 
     # Media and folders ---------------------------------------------------------
     def fixture(self, name, maker, *args, **kwargs):
-        """A media file made once per suite run and copied where a flow needs it."""
-        path = os.path.join(self.media_dir, name)
+        """A media file, made once and kept between runs of the suite under a name that
+        holds how it was made."""
+        recipe = "-".join([maker.__name__] + [str(arg) for arg in args] +
+                          [f"{key}{value}" for key, value in sorted(kwargs.items())])
+        path = os.path.join(self.media_dir, f"{recipe}-{name}")
         if not os.path.exists(path):
-            maker(path + ".part", *args, **kwargs)
-            os.replace(path + ".part", path)
+            partial = os.path.join(self.media_dir, f"partial-{recipe}-{name}")
+            maker(partial, *args, **kwargs)
+            os.replace(partial, path)
         return path
 
     def folder(self, name):

@@ -120,6 +120,8 @@ class Screen:
     def windows(self, title_pattern=None, pid=None):
         """Visible windows, by a regular expression on the whole title and/or by process."""
         args = ["search", "--onlyvisible"]
+        if pid is not None and title_pattern is not None:
+            args += ["--all"]   # xdotool takes a window that meets any one condition otherwise
         if pid is not None:
             args += ["--pid", pid]
         if title_pattern is not None:

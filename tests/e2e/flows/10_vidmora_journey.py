@@ -19,7 +19,7 @@ def run(s):
     sources = {
         "a-film.vob": s.fixture("film-16s.vob", media.dvd_vob, 16, border=BORDER),
         "b-vcd.dat": s.fixture("vcd-6s.dat", media.vcd_dat, 6),
-        "c-home.avi": s.fixture("home-6s.avi", media.avi, 6),
+        "c-home.avi": s.fixture("home-12s.avi", media.avi, 12),
         "d-film.vob": s.fixture("film-12s.vob", media.dvd_vob, 12, border=BORDER),
     }
     for name, fixture in sources.items():
@@ -71,10 +71,14 @@ def run(s):
     summary = w.read_text("Label6")
     if summary is not None:
         s.log(f"summary line read: {summary!r}")
-        match = re.search(r"ready; start: (\d+)-(\d+), (\d\d):(\d\d):(\d\d); end: (\d+)-(\d+), (\d\d):(\d\d):(\d\d)",
-                          summary)
+        # Recognition may take a small ";" or "," for a neighbour; the words and digits count.
+        match = re.search(r"Status: ready[;:,.]? start[;:]? (\d+)-(\d+)[,.]? (\d\d)[:.](\d\d)[:.](\d\d)[;:,.]? "
+                          r"end[;:]? (\d+)-(\d+)[,.]? (\d\d)[:.](\d\d)[:.](\d\d)", summary)
         if not match:
             raise Failure(f"the summary line reads {summary!r}")
+        today = time.localtime(started)
+        if match.group(1, 2) != (str(today.tm_mday), str(today.tm_mon)):
+            raise Failure(f"the summary line's start date is {match.group(1)}-{match.group(2)}")
         w.check_clock_text(match.group(3, 4, 5), started - 3, started + 3, "start")
         w.check_clock_text(match.group(8, 9, 10), started, ended + 3, "end")
 
