@@ -22,7 +22,7 @@ from e2elib.programs import Session  # noqa: E402
 from e2elib.screen import Screen  # noqa: E402
 
 SKIPPED = 77
-TOOLS = ("xdotool", "xprop", "import", "convert", "ffmpeg", "ffprobe", "rsvg-convert")
+TOOLS = ("xdotool", "xprop", "import", "convert", "ffmpeg", "ffprobe", "rsvg-convert", "tesseract")
 
 
 def main():

@@ -408,17 +408,9 @@ class MainWindow:
         return image.count((left - self.left, top - self.top, width, height), is_text)
 
     def read_text(self, control):
-        """The text a label shows, read from the screen by optical character recognition
-        when tesseract is installed; None without it."""
-        if not shutil.which("tesseract"):
-            return None
-        shot = self.screen.shot(f"{control}-read", self.id)
+        """The text a control shows, read from the screen."""
         left, top, width, height = self.rect(control)
-        crop = shot[:-4] + "-crop.png"
-        subprocess.run([CONVERT, shot, "-crop", f"{width}x{height + 2}+{left - self.left}+{top - self.top - 1}",
-                        "+repage", "-colorspace", "Gray", "-resize", "400%", "-threshold", "60%", crop], check=True)
-        result = subprocess.run(["tesseract", crop, "-", "--psm", "7"], capture_output=True, text=True)
-        return result.stdout.strip()
+        return self.screen.read_text(f"{control}-read", self.id, (left - self.left, top - self.top - 1, width, height + 2))
 
     def record_titles(self):
         return TitleRecorder(self.screen, self.id)

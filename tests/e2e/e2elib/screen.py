@@ -2,6 +2,7 @@
 xdotool, screenshots, and the colours of regions in them."""
 import os
 import re
+import shutil
 import subprocess
 import threading
 import time
@@ -186,6 +187,19 @@ class Screen:
 
     def image(self, name, window="root"):
         return Image(self.shot(name, window))
+
+    def read_text(self, name, window, region):
+        """The text shown in a region of a window (left, top, width, height), read by optical
+        character recognition (tesseract) from a screenshot enlarged four times."""
+        if not shutil.which("tesseract"):
+            raise Failure("tesseract is missing (scripts/install-deps installs it)")
+        shot = self.shot(name, window)
+        left, top, width, height = region
+        crop = shot[:-4] + "-crop.png"
+        subprocess.run([CONVERT, shot, "-crop", f"{width}x{height}+{left}+{top}", "+repage", "-colorspace", "Gray",
+                        "-resize", "400%", "-threshold", "60%", crop], check=True)
+        result = subprocess.run(["tesseract", crop, "-", "--psm", "6"], capture_output=True, text=True)
+        return " ".join(result.stdout.split())
 
 
 class TitleRecorder:

@@ -69,18 +69,17 @@ def run(s):
     if w.text_pixels("Label6") <= summary_before + 20:
         raise Failure("no summary line after the run")
     summary = w.read_text("Label6")
-    if summary is not None:
-        s.log(f"summary line read: {summary!r}")
-        # Recognition may take a small ";" or "," for a neighbour; the words and digits count.
-        match = re.search(r"Status: ready[;:,.]? start[;:]? (\d+)-(\d+)[,.]? (\d\d)[:.](\d\d)[:.](\d\d)[;:,.]? "
-                          r"end[;:]? (\d+)-(\d+)[,.]? (\d\d)[:.](\d\d)[:.](\d\d)", summary)
-        if not match:
-            raise Failure(f"the summary line reads {summary!r}")
-        today = time.localtime(started)
-        if match.group(1, 2) != (str(today.tm_mday), str(today.tm_mon)):
-            raise Failure(f"the summary line's start date is {match.group(1)}-{match.group(2)}")
-        w.check_clock_text(match.group(3, 4, 5), started - 3, started + 3, "start")
-        w.check_clock_text(match.group(8, 9, 10), started, ended + 3, "end")
+    s.log(f"summary line read: {summary!r}")
+    # Recognition may take a small ";" or "," for a neighbour; the words and digits count.
+    match = re.search(r"Status: ready[;:,.]? start[;:]? (\d+)-(\d+)[,.]? (\d\d)[:.](\d\d)[:.](\d\d)[;:,.]? "
+                      r"end[;:]? (\d+)-(\d+)[,.]? (\d\d)[:.](\d\d)[:.](\d\d)", summary)
+    if not match:
+        raise Failure(f"the summary line reads {summary!r}")
+    today = time.localtime(started)
+    if match.group(1, 2) != (str(today.tm_mday), str(today.tm_mon)):
+        raise Failure(f"the summary line's start date is {match.group(1)}-{match.group(2)}")
+    w.check_clock_text(match.group(3, 4, 5), started - 3, started + 3, "start")
+    w.check_clock_text(match.group(8, 9, 10), started, ended + 3, "end")
 
     outputs = sorted(os.listdir(converted))
     if outputs != ["a-film.wmv", "c-home.wmv", "d-film.wmv"]:

@@ -11,7 +11,7 @@ PROFILE_BPS = 448000   # Rizuru ROR High CBR
 def run(s):
     clips = s.folder("Clips")
     converted = s.folder("Converted")
-    os.link(s.fixture("film-120s.vob", media.dvd_vob, 120, rate="3M"), os.path.join(clips, "a-long.vob"))
+    os.link(s.fixture("film-240s.vob", media.dvd_vob, 240, rate="3M"), os.path.join(clips, "a-long.vob"))
     os.link(s.fixture("film-6s.vob", media.dvd_vob, 6), os.path.join(clips, "b-short.vob"))
 
     w = s.main_window("vidmora", "Vidmora")
@@ -22,13 +22,14 @@ def run(s):
     if w.selected_rows("File1", row_height, row_top, 2) != [0, 1]:
         raise Failure("click and Ctrl-click did not select both files")
     w.choose_from_list("Combo1", "Rizuru ROR High C")
-    # Both streams analysed first: the long file takes several seconds.
-    w.click("chkVideo", dx=7)
+    # One pass: Stop then lands in the pass that writes the output.
+    w.click("optOnePass", dx=8)
 
     titles = w.record_titles()
     w.click("cmdStart")
     wait_for("the running caption", lambda: titles.count("Vidmora - running .") >= 1, 30)
     wait_for("the progress read-outs", lambda: w.text_pixels("Label17") > 10, 10)
+    time.sleep(0.5)
     s.keep_doc_shot(w.screen.shot("vidmora-mid-run", w.id), "vidmora.png")
     if titles.count("Vidmora - stopped"):
         raise Failure("the long file ended before Stop could be clicked; it is too short for this machine")
@@ -50,12 +51,11 @@ def run(s):
     media.check_asf(os.path.join(converted, "b-short.wmv"), True, PROFILE_BPS, round(media.duration(
         os.path.join(clips, "b-short.vob"))))
     # The stopped file keeps what was written, as a playable file, and nothing else is left.
-    if outputs not in (["a-long.wmv", "b-short.wmv"], ["b-short.wmv"]):
-        raise Failure(f"the output folder holds {outputs}")
-    if "a-long.wmv" in outputs:
-        path = os.path.join(converted, "a-long.wmv")
-        seconds = media.duration(path)
-        if not 0 < seconds < 100:
-            raise Failure(f"the stopped file lasts {seconds:.1f} s of 120")
-        media.frame_rgb(path, max(0.0, seconds - 1.5), 320, 240)
+    if outputs != ["a-long.wmv", "b-short.wmv"]:
+        raise Failure(f"the output folder holds {outputs}, expected the stopped file's part and the next file")
+    path = os.path.join(converted, "a-long.wmv")
+    seconds = media.duration(path)
+    if not 0 < seconds < 200:
+        raise Failure(f"the stopped file lasts {seconds:.1f} s of 240")
+    media.frame_rgb(path, max(0.0, seconds - 1.5), 320, 240)
     w.close()

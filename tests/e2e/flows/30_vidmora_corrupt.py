@@ -1,4 +1,5 @@
-"""Vidmora: a corrupt file in the middle of a batch (all files by Ctrl+A)."""
+"""Vidmora: a corrupt file in the middle of a batch (all files by Ctrl+A) ends the run with a
+message naming it; the file before it is converted, nothing of it is left."""
 import os
 import time
 
@@ -30,32 +31,32 @@ def run(s):
     w.click("cmdStart")
     message = w.screen.wait_window("^Vidmora$", 60, pid=w.process.pid, exclude=windows_before)
     time.sleep(0.5)
-    w.screen.shot("corrupt-file-message", message)
-    s.log(f"message box seen; captions so far: {titles.titles()}")
     left, top, width, height = w.screen.geometry(message)
+    text = w.screen.read_text("corrupt-file-message", message, (0, 0, width, height))
+    s.log(f"message: {text!r}; captions so far: {titles.titles()}")
+    if "b-broken.mpg" not in text:
+        raise Failure(f"the message does not name the corrupt file: {text!r}")
     w.screen.click(left + width // 2, top + height // 2)   # the box takes the keys
     w.screen.key("Return")
     wait_for("the message box to close", lambda: message not in w.windows_now(), 10)
-    # Whatever the run does after the message, it ends with the window at rest.
-    wait_for("the run to end", lambda: w.process.poll() is None and "running" not in w.title(), 60)
+    # The failure ends the run: the window is reset, its caption the program's name alone.
+    wait_for("the window at rest", lambda: w.process.poll() is not None or w.title() == "Vidmora", 30)
     time.sleep(1.5)
     titles.stop()
     s.log(f"captions seen: {titles.titles()}; title now {w.title()!r}")
     if w.process.poll() is not None:
         raise Failure("Vidmora ended after the corrupt file")
+    if w.title() != "Vidmora" or titles.count("Vidmora - stopped") != 1:
+        raise Failure(f"after the message the run went on: {titles.titles()}")
 
     outputs = sorted(os.listdir(converted))
     s.log(f"output folder: {outputs}")
     media.check_asf(os.path.join(converted, "a-first.wmv"), True, PROFILE_BPS,
                     round(media.duration(os.path.join(clips, "a-first.vob"))))
-    if any(name.lower().startswith("b-broken") for name in outputs):
-        raise Failure(f"the corrupt file left an output: {outputs}")
-    unknown = [name for name in outputs if name not in ("a-first.wmv", "c-last.wmv")]
-    if unknown:
-        raise Failure(f"files left in the output folder: {unknown}")
-    if "c-last.wmv" in outputs:
-        media.check_asf(os.path.join(converted, "c-last.wmv"), True, PROFILE_BPS,
-                        round(media.duration(os.path.join(clips, "c-last.dat"))))
+    # Nothing of the corrupt file, no hidden half-written file, and the file after it is
+    # left for another run.
+    if outputs != ["a-first.wmv"]:
+        raise Failure(f"the output folder holds {outputs}, expected only the file before the corrupt one")
     sources_after = {name: os.path.getsize(os.path.join(clips, name)) for name in os.listdir(clips)}
     if sources_after != sources_before:
         raise Failure(f"the input folder changed: {sources_before} became {sources_after}")
