@@ -37,17 +37,23 @@ PY
   [ -x "$program" ] || fail "$id.desktop starts $program, which is not an installed program"
   grep -qx "Icon=$id" "$entry" || fail "$id.desktop does not name the icon $id"
   [ -f "$data/icons/hicolor/scalable/apps/$id.svg" ] || fail "no scalable icon for $id"
-  for size in 16 22 24 32 48 64 128 256; do
-    png=$data/icons/hicolor/${size}x${size}/apps/$id.png
-    if [ ! -f "$png" ]; then
-      fail "no ${size}x${size} icon for $id"
-      continue
-    fi
-    # Width and height stand at bytes 16 to 23 of a PNG file.
-    dimensions=$(python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); print("%dx%d" % struct.unpack(">II", d[16:24]) if d[:8]==b"\x89PNG\r\n\x1a\n" else "not a PNG")' "$png")
-    [ "$dimensions" = "${size}x${size}" ] || fail "$png is $dimensions"
-  done
 done
+
+# Width and height stand at bytes 16 to 23 of a PNG file.
+icon_report=$(python3 - "$data/icons/hicolor" <<'PY'
+import os, struct, sys
+for name in ("vidmora", "sonmora", "mora-profile-editor"):
+    for size in (16, 22, 24, 32, 48, 64, 128, 256):
+        path = os.path.join(sys.argv[1], f"{size}x{size}", "apps", name + ".png")
+        if not os.path.isfile(path):
+            print(f"no {size}x{size} icon for {name}")
+            continue
+        head = open(path, "rb").read(24)
+        if head[:8] != b"\x89PNG\r\n\x1a\n" or struct.unpack(">II", head[16:24]) != (size, size):
+            print(f"{path} is not a {size}x{size} PNG")
+PY
+)
+[ -z "$icon_report" ] || fail "$icon_report"
 
 # A prefix with a settings file in it, as a user's would hold.
 settings="$data/mora/drive_c/Program Files/Vidmora/profile.txt"

@@ -51,7 +51,7 @@ def wav(path, seconds):
 
 def mp3(path, seconds):
     ffmpeg("-f", "lavfi", "-i", "sine=frequency=880:sample_rate=44100:beep_factor=4", "-t", seconds,
-           "-ac", "2", "-c:a", "libmp3lame", "-b:a", "128k", path)
+           "-ac", "2", "-c:a", "libmp3lame", "-b:a", "128k", "-compression_level", "9", path)
 
 
 def corrupt(path, size=400_000, seed=17):

@@ -213,6 +213,8 @@ class TitleRecorder:
         self._lock = threading.Lock()
         self._thread = threading.Thread(target=self._read, daemon=True)
         self._thread.start()
+        # xprop prints the title as it stands first: from then on no change is missed.
+        wait_for("the title watcher to start", lambda: self.changes, 20)
 
     def _read(self):
         pattern = re.compile(r'= "(.*)"$')

@@ -19,7 +19,7 @@ def run(s):
     music = s.folder("Music")
     converted = s.folder("Wma")
     os.link(s.fixture("voice-20s.wav", media.wav, 20), os.path.join(music, "a-voice.wav"))
-    os.link(s.fixture("music-240s.mp3", media.mp3, 240), os.path.join(music, "b-music.mp3"))
+    os.link(s.fixture("music-900s.mp3", media.mp3, 900), os.path.join(music, "b-music.mp3"))
 
     w = s.main_window("sonmora", "Sonmora")
     w.choose_folder("cmdInput", "Music")
@@ -33,11 +33,14 @@ def run(s):
 
     titles = w.record_titles()
     w.click("cmdStart")
-    wait_for("the second file's running caption",
-             lambda: titles.count("Sonmora - stopped") >= 1 and titles.titles()[-1].startswith("Sonmora - running ."),
-             60)
-    wait_for("the progress read-outs", lambda: w.text_pixels("Label17") > 10, 10)
-    s.keep_doc_shot(w.screen.shot("sonmora-mid-run", w.id), "sonmora.png")
+    wait_for("the second file under way, with its read-outs",
+             lambda: titles.count("Sonmora - stopped") >= 1 and w.title().startswith("Sonmora - running")
+             and w.text_pixels("Label17") > 10, 60)
+    shot = w.screen.shot("sonmora-mid-run", w.id)
+    if titles.count("Sonmora - stopped") < 2:
+        s.keep_doc_shot(shot, "sonmora.png")
+    else:
+        s.log("the run ended before its screenshot was taken: docs/sonmora.png not replaced")
     wait_for("both files to end", lambda: titles.count("Sonmora - stopped") >= 2, 120)
     time.sleep(1)
     titles.stop()
