@@ -1,5 +1,7 @@
-"""First start of each program from its menu entry: the hint to Settings > Profile Setup,
-Yes there installs its six profiles into the encoder's folder, the reloaded list offers them."""
+"""First start of each program: Profile Setup installs its six profiles, the reloaded list offers them.
+
+Started from its menu entry, each program points to Settings > Profile Setup; Yes there copies its
+six profiles into the encoder's folder, and "<reload profile collection>" lists them."""
 import os
 
 from e2elib.screen import Failure

@@ -1,5 +1,8 @@
-"""Vidmora: folders by the tree, files by click, Shift-click and Ctrl-click, a profile,
-two-pass, trim, a crop preset; the caption through a run; the summary; the outputs."""
+"""Vidmora's whole journey: folders, files, profile, two-pass, trim, crop; captions, summary, outputs.
+
+Folders by clicking the tree's nodes, files by click, Shift-click and Ctrl-click, a profile
+picked in the list, two-pass with the picture analysed, trim and a crop preset; the caption
+through starting, running and stopped for each file; the summary line; the outputs by ffprobe."""
 import os
 import re
 import time

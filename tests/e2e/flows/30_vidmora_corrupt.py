@@ -1,5 +1,6 @@
-"""Vidmora: a corrupt file in the middle of a batch (all files by Ctrl+A) ends the run with a
-message naming it; the file before it is converted, nothing of it is left."""
+"""Vidmora: a corrupt file mid-batch ends the run with a message naming it; nothing of it is left.
+
+All files are selected with Ctrl+A; the file before the corrupt one is converted."""
 import os
 import time
 
