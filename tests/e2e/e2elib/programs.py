@@ -7,7 +7,7 @@ import signal
 import subprocess
 import time
 
-from .screen import CONVERT, Failure, TitleRecorder, bands, is_highlight, is_text, wait_for
+from .screen import Failure, TitleRecorder, bands, is_highlight, is_text, wait_for
 
 
 def twips(value):

@@ -4,9 +4,8 @@ Started from its menu entry, each program points to Settings > Profile Setup; Ye
 six profiles into the encoder's folder, and "<reload profile collection>" lists them."""
 import os
 
-from e2elib.screen import Failure
-
 from e2elib.programs import FAMILIES
+from e2elib.screen import Failure
 
 
 def run(s):

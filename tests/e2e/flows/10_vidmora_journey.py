@@ -8,7 +8,7 @@ import re
 import time
 
 from e2elib import media
-from e2elib.screen import Failure, is_text, wait_for
+from e2elib.screen import Failure, wait_for
 
 PROFILE = "Rizuru ROR High CBR"
 PROFILE_BPS = 448000

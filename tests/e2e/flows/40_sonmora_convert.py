@@ -1,5 +1,6 @@
 """Sonmora: a WAV and an MP3 to .wma, selected with Ctrl+A, one-pass."""
 import os
+import re
 import time
 
 from e2elib import media
@@ -9,7 +10,7 @@ PROFILE = "Rizoze VOZ High CBR"
 
 
 def profile_bps(s, name):
-    import re
+    """The total bit rate a shipped profile sizes its files to."""
     path = os.path.join(s.drive_c, "Program Files", "Vidmora", name + ".prx")
     text = open(path, encoding="utf-8").read()
     return int(re.search(r'<audience bitRate="(\d+)"', text).group(1))

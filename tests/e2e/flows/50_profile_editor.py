@@ -9,6 +9,12 @@ def run(s):
     editor = w.screen.wait_window("^Profile Editor$", 20, exclude=before)
     wait_for("the editor to be drawn", lambda: w.screen.geometry(editor)[2] > 200, 10)
     s.keep_doc_shot(w.screen.shot("profile-editor", editor), "profile-editor.png")
+    # The editor works on the encoder's profile folder, which its status bar names.
+    left, top, width, height = w.screen.geometry(editor)
+    status = w.screen.read_text("profile-editor-status", editor, (0, height - 24, width, 24))
+    s.log(f"status bar: {status!r}")
+    if "Encoder" not in status or "Profiles" not in status:
+        raise Failure(f"the editor's status bar does not name the encoder's profile folder: {status!r}")
     w.screen.close(editor)
     wait_for("the editor to close", lambda: editor not in w.screen.windows("^Profile Editor$"), 10)
     if w.process.poll() is not None:
