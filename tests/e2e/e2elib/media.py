@@ -13,15 +13,16 @@ def ffmpeg(*args):
         raise RuntimeError(f"ffmpeg {' '.join(map(str, args))}: {result.stderr.strip()[-400:]}")
 
 
-def dvd_vob(path, seconds, border=None, rate="4M"):
+def dvd_vob(path, seconds, border=None, rate="4M", aspect="4:3"):
     """A DVD-like MPEG-2 program stream, 720 x 576 at 25 frames a second with AC-3 sound.
-    border: a red frame of that many pixels round a grey picture, to see cropping by."""
+    border: a red frame of that many pixels round a grey picture, to see cropping by.
+    aspect: the display shape the stream declares ("16:9" for a widescreen DVD)."""
     picture = "testsrc2=size=720x576:rate=25"
     if border:
         picture += f",hue=s=0,drawbox=x=0:y=0:w=iw:h=ih:color=red:t={border}"
     ffmpeg("-f", "lavfi", "-i", picture, "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000",
            "-t", seconds, "-c:v", "mpeg2video", "-b:v", rate, "-maxrate", "9M", "-bufsize", "1835k",
-           "-c:a", "ac3", "-b:a", "192k", "-ac", "2", "-f", "vob", path)
+           "-aspect", aspect, "-c:a", "ac3", "-b:a", "192k", "-ac", "2", "-f", "vob", path)
 
 
 def quiet_vob(path, seconds):
@@ -89,6 +90,21 @@ def frame_rgb(path, at_seconds, width, height):
     if result.returncode != 0 or len(result.stdout) != width * height * 3:
         raise Failure(f"no picture at {at_seconds} s in {path}: {result.stderr.decode(errors='replace')[-300:]}")
     return result.stdout
+
+
+def black_rows(rgb, width, height):
+    """How many rows at the top and at the bottom of a picture are black (bars)."""
+    def black(row):
+        line = rgb[row * width * 3:(row + 1) * width * 3]
+        return max(line) < 40
+
+    top = 0
+    while top < height and black(top):
+        top += 1
+    bottom = 0
+    while bottom < height - top and black(height - 1 - bottom):
+        bottom += 1
+    return top, bottom
 
 
 def red_pixels(rgb):

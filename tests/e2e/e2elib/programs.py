@@ -53,6 +53,10 @@ CONTROLS = {
     "Label16": (2520, 5280, 2172, 200),
     "Label15": (5400, 5280, 1692, 200),
     "frameTimer": (2400, 3480, 2412, 1332),
+    # Inside frameTimer, placed from the frame's corner.
+    "lblClock": (2400 + 1116, 3480 + 240, 936, 252),
+    "txtTimer": (2400 + 1080, 3480 + 480, 660, 288),
+    "frameOK": (2400 + 1080, 3480 + 840, 492, 280),
 }
 # The window's area below the menu bar: 7116 x 5628 twips.
 AREA_HEIGHT = twips(5628)
@@ -205,6 +209,15 @@ class Session:
                     os.killpg(process.pid, signal.SIGKILL)
                     process.wait()
         self.processes = []
+        # Programs that the flow's programs started (the companion, the profile editor)
+        # end with the flow too: every window on the suite's display is the suite's.
+        for window in self.screen.windows():
+            pid = self.screen.xdotool("getwindowpid", window, check=False).strip()
+            if pid.isdigit() and int(pid) > 1:
+                try:
+                    os.kill(int(pid), signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
         for folder in self.flow_folders:
             shutil.rmtree(folder, ignore_errors=True)
         self.flow_folders = []
