@@ -428,9 +428,19 @@ class MainWindow:
     def record_titles(self):
         return TitleRecorder(self.screen, self.id)
 
+    def wait_run_end(self, outputs, timeout):
+        """Waits until every given output file exists (the engine names a file only once it
+        is complete) and the caption reads stopped."""
+        wait_for(f"the outputs {[os.path.basename(path) for path in outputs]} and the stopped caption",
+                 lambda: all(os.path.exists(path) for path in outputs)
+                 and self.title() == f"{self.product} - stopped", timeout)
+
     def check_run_captions(self, seen, files):
-        """The caption through a run: for every file the starting text, the running text
-        (with its animation), perhaps the stopping text, and the stopped text."""
+        """The caption through a run of some files. Each file changes it at least four times:
+        starting, running (then its moving dots), stopping, stopped. A watcher reads the
+        caption after each change, so a read can come after the next change already (the
+        engine reports starting and running within microseconds): the values read are the
+        run's captions in their order, one read a change."""
         product = self.product
         running = {f"{product} - running", f"{product} - running .", f"{product} - running ..",
                    f"{product} - running ..."}
@@ -438,25 +448,15 @@ class MainWindow:
         strange = [title for title in seen if title not in allowed]
         if strange:
             raise Failure(f"captions {strange} are none of the run's")
-        segments = [[]]
-        for index, title in enumerate(seen):
-            if index and title == seen[index - 1] == f"{product} - stopped":
-                continue
-            segments[-1].append(title)
-            if title == f"{product} - stopped":
-                segments.append([])
-        segments = [segment for segment in segments if f"{product} - stopped" in segment]
-        if len(segments) != files:
-            raise Failure(f"{len(segments)} stopped captions for {files} files: {seen}")
-        for number, segment in enumerate(segments, 1):
-            changes = [title for title in segment if title != product]
-            # The engine reports starting and running within microseconds: the caption
-            # changes twice, and the first change may already read "running".
-            if len(changes) < 3 or changes[0] not in (f"{product} - starting", f"{product} - running") \
-                    or changes[1] not in running:
-                raise Failure(f"file {number}: the caption did not go through starting and running: {segment}")
-            if changes[-1] != f"{product} - stopped":
-                raise Failure(f"file {number}: the caption does not end stopped: {segment}")
+        changes = seen[1:] if seen and seen[0] == product else seen
+        if len(changes) < 4 * files:
+            raise Failure(f"{len(changes)} caption changes for {files} files, expected at least four a file: {seen}")
+        if changes[0] not in (f"{product} - starting", f"{product} - running"):
+            raise Failure(f"the run's first caption is {changes[0]!r}, expected starting (or running read late)")
+        if not any(title in running for title in changes):
+            raise Failure(f"the caption never read running: {seen}")
+        if changes[-1] != f"{product} - stopped":
+            raise Failure(f"the run's last caption is {changes[-1]!r}, expected stopped")
 
     @staticmethod
     def check_clock_text(hms, earliest, latest, what):

@@ -60,7 +60,7 @@ def run(s):
     titles = w.record_titles()
     started = time.time()
     w.click("cmdStart")
-    wait_for("three files to end (three stopped captions)", lambda: titles.count("Vidmora - stopped") >= 3, 180)
+    w.wait_run_end([os.path.join(converted, name) for name in ("a-film.wmv", "c-home.wmv", "d-film.wmv")], 180)
     ended = time.time()
     time.sleep(1.5)
     titles.stop()

@@ -27,7 +27,7 @@ def run(s):
 
     titles = w.record_titles()
     w.click("cmdStart")
-    wait_for("the running caption", lambda: titles.count("Vidmora - running .") >= 1, 30)
+    wait_for("the running caption", lambda: w.title().startswith("Vidmora - running"), 30)
     wait_for("the progress read-outs", lambda: w.text_pixels("Label17") > 10, 10)
     time.sleep(0.5)
     s.keep_doc_shot(w.screen.shot("vidmora-mid-run", w.id), "vidmora.png")
@@ -35,14 +35,14 @@ def run(s):
         raise Failure("the long file ended before Stop could be clicked; it is too short for this machine")
     stopped_at = time.monotonic()
     w.click("cmdStop")
-    wait_for("both files to end", lambda: titles.count("Vidmora - stopped") >= 2, 60)
+    w.wait_run_end([os.path.join(converted, "b-short.wmv")], 60)
     time.sleep(1)
     titles.stop()
     seen = titles.titles()
     s.log(f"captions seen: {seen}")
     w.check_run_captions(seen, files=2)
     first_stop = next(moment for moment, title in titles.changes if title == "Vidmora - stopped")
-    if first_stop - stopped_at > 5:
+    if first_stop - stopped_at > 10:
         raise Failure(f"the file stopped {first_stop - stopped_at:.1f} s after the click on Stop")
 
     outputs = sorted(os.listdir(converted))

@@ -38,11 +38,11 @@ def run(s):
              lambda: titles.count("Sonmora - stopped") >= 1 and w.title().startswith("Sonmora - running")
              and w.text_pixels("Label17") > 10, 60)
     shot = w.screen.shot("sonmora-mid-run", w.id)
-    if titles.count("Sonmora - stopped") < 2:
+    if not os.path.exists(os.path.join(converted, "b-music.wma")):
         s.keep_doc_shot(shot, "sonmora.png")
     else:
         s.log("the run ended before its screenshot was taken: docs/sonmora.png not replaced")
-    wait_for("both files to end", lambda: titles.count("Sonmora - stopped") >= 2, 120)
+    w.wait_run_end([os.path.join(converted, name) for name in ("a-voice.wma", "b-music.wma")], 120)
     time.sleep(1)
     titles.stop()
     s.log(f"captions seen: {titles.titles()}")
