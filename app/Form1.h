@@ -105,62 +105,62 @@ public:
 
     // Controls, in the window's top-down order. The video program's own controls
     // are null in the audio program.
-    QLabel* Label10 = nullptr;
-    QLabel* Label11 = nullptr;
+    QLabel* Label10 = nullptr;            // heading "1. Select Folders:"
+    QLabel* Label11 = nullptr;            // heading "My Folders:" over Text4
     PictureButton* cmdInput = nullptr;
     PictureButton* cmdOutput = nullptr;
-    QPlainTextEdit* Text4 = nullptr;
-    QLabel* Label8 = nullptr;
-    FileListBox* File1 = nullptr;
-    QLabel* Label9 = nullptr;
-    QPlainTextEdit* Text3 = nullptr;
-    QComboBox* Combo1 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label13 = nullptr;
-    QLabel* Label7 = nullptr;
+    QPlainTextEdit* Text4 = nullptr;      // the input and output folders
+    QLabel* Label8 = nullptr;             // heading "2. Select Files:"
+    FileListBox* File1 = nullptr;         // input list: the input folder's media files
+    QLabel* Label9 = nullptr;             // heading "My Files:" over Text3
+    QPlainTextEdit* Text3 = nullptr;      // running list of the files clicked
+    QComboBox* Combo1 = nullptr;          // profile list, with the reload entry last
+    QLabel* Label4 = nullptr;             // caption "Profile:" of Combo1
+    QLabel* Label13 = nullptr;            // start date and time of the run
+    QLabel* Label7 = nullptr;             // output file being written
     OptionButton* optOnePass = nullptr;
-    QLabel* Label1 = nullptr;
+    QLabel* Label1 = nullptr;             // size written so far
     QCheckBox* chkCopytoStorage = nullptr;
-    QLabel* Label12 = nullptr;
+    QLabel* Label12 = nullptr;            // storage card chosen as copy target
     ClickLabel* lblPassInfo = nullptr;
-    QLabel* Label2 = nullptr;
+    QLabel* Label2 = nullptr;             // duration encoded so far
     QCheckBox* chkTrim = nullptr;
     QLineEdit* txtMarkin = nullptr;
     QLineEdit* txtMarkout = nullptr;
     OptionButton* optTwoPass = nullptr;
-    QLabel* Label3 = nullptr;
+    QLabel* Label3 = nullptr;             // current bit rate
     QLineEdit* txtCropTop = nullptr;
     QCheckBox* chkCrop = nullptr;
-    QComboBox* Combo2 = nullptr;
+    QComboBox* Combo2 = nullptr;          // crop presets, shown over chkCrop while chosen
     QLineEdit* txtCropLeft = nullptr;
     QLineEdit* txtCropRight = nullptr;
     QCheckBox* chkVideo = nullptr;
     QCheckBox* chkAudio = nullptr;
-    QLabel* Label5 = nullptr;
+    QLabel* Label5 = nullptr;             // status line: run status, or the expected file size
     QLineEdit* txtCropBottom = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
-    QFrame* Line1 = nullptr;
-    QFrame* Line2 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr; // percentage of the current file
+    QFrame* Line1 = nullptr;              // mark at the left end of the progress bar while encoding
+    QFrame* Line2 = nullptr;              // mark at the right end of the progress bar while encoding
     PictureButton* cmdReset = nullptr;
     PictureButton* cmdStart = nullptr;
     PictureButton* cmdStop = nullptr;
-    QLabel* Label6 = nullptr;
-    QLabel* Label17 = nullptr;
-    QLabel* Label16 = nullptr;
-    QLabel* Label14 = nullptr;
-    QLabel* Label15 = nullptr;
-    FileListBox* File2 = nullptr;
+    QLabel* Label6 = nullptr;             // summary of the finished run (start and end)
+    QLabel* Label17 = nullptr;            // percentage complete
+    QLabel* Label16 = nullptr;            // expected file size, or time left, of the file
+    QLabel* Label14 = nullptr;            // hidden: bit rate of the running size estimate
+    QLabel* Label15 = nullptr;            // time left
+    FileListBox* File2 = nullptr;         // hidden: its folder is the output folder
     QGroupBox* frameTimer = nullptr;
     QLabel* lblClock = nullptr;
     QLineEdit* txtTimer = nullptr;
-    QLabel* Label19 = nullptr;
-    QPushButton* frameOK = nullptr;
+    QLabel* Label19 = nullptr;            // caption "start time:" of txtTimer
+    QPushButton* frameOK = nullptr;       // "set": arms the start time
 
     // The hidden media player that reads the length of a source file.
     std::unique_ptr<MediaPlayer> MediaPlayer1;
 
-    QTimer* Timer1 = nullptr;
-    QTimer* Timer2 = nullptr;
+    QTimer* Timer1 = nullptr;             // progress monitor, once a second while a file encodes
+    QTimer* Timer2 = nullptr;             // clock and scheduled start, once a second while the timer panel is on
 
     QMenu* mnuProfile = nullptr;
     QAction* mnuCurrentProfile = nullptr;

@@ -5,11 +5,13 @@
 // the two goes first, several runs each; then it prints the median wall times and their
 // ratio, the engine's output size against the profile's total bit rate x duration / 8,
 // the peak memory, the picture quality of both outputs against one reference, and the
-// window's time-left figure against the real remaining time.
+// window's time-left figure against the real remaining time. A last case times the
+// window's reaction to a click and to Ctrl+A (WindowCase.h).
 //
 // Usage: mora_bench --work DIR [--runs N] [--long-runs N] [--case TEXT]...
 
 #include "BenchCase.h"
+#include "WindowCase.h"
 #include "moraengine/ProfileFormat.h"
 
 #include <algorithm>
@@ -113,6 +115,11 @@ int main(int argc, char** argv)
             const CaseResult result = runCase(c, options.work, profiles, c.isLong ? options.longRuns : options.runs);
             printCase(c, result, moraengine::readProfileFile(profiles + "/" + c.profile + ".prx"), startUp);
         }
+        const bool windowWanted = options.only.empty()
+            || std::any_of(options.only.begin(), options.only.end(),
+                           [](const std::string& text) { return std::string(windowCaseTitle()).find(text) != std::string::npos; });
+        if (windowWanted)
+            runWindowCase(options.work);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "mora_bench: %s\n", e.what());
         return 1;

@@ -52,8 +52,8 @@ void Form1::File1_KeyPress(int keyAscii)
 {
     if (keyAscii != ctrlA)
         return;
-    for (int i = 0; i < File1->ListCount(); ++i)
-        File1->setSelected(i, true);
+    // Every entry, first to last, in one step: a long list is marked at once.
+    File1->selectEveryEntry();
 }
 
 void Form1::mnuRecalc_Click()

@@ -24,6 +24,8 @@ const QString cdRomAdvice = joinLines({
     QStringLiteral("    VIDEO_TS/VTS01_1.VOB"),
 });
 
+const QString noFolderChosen = QStringLiteral("Select a folder first.");
+
 const QString readOnlyWarning = joinLines({
     QStringLiteral("Change output folder!"),
     QStringLiteral("Current output folder is read only."),
@@ -34,6 +36,16 @@ int leftOf(const QWidget& window) { return window.frameGeometry().x() * 15; }
 int topOf(const QWidget& window) { return window.frameGeometry().y() * 15; }
 int widthOf(const QWidget& window) { return window.frameGeometry().width() * 15; }
 int twipsAt(double position) { return int(Conventions::roundHalfEven(position)); }
+
+// OK without a clicked node leaves no folder: the lists keep theirs and the user is
+// told why nothing changed.
+bool noFolderWasChosen(Form1& form)
+{
+    if (!form.Module1.strFolder.isEmpty())
+        return false;
+    form.msgBox(noFolderChosen);
+    return true;
+}
 
 // Only the drive's type is looked at: a CD-ROM folder counts as read only.
 bool chosenFolderIsOnCdRom(Form1& form)
@@ -68,6 +80,8 @@ void Form1::cmdInput_Click()
 
     // Trap and show; what was done before a failing step stays done.
     try {
+        if (noFolderWasChosen(*this))
+            return;
         File1->setPath(Module1.strFolder);
         if (chosenFolderIsOnCdRom(*this))
             msgBox(cdRomAdvice);
@@ -89,12 +103,16 @@ void Form1::cmdOutput_Click()
         dialog.Move(twipsAt(leftOf(*this) + widthOf(*this) - dialog.Width() / 2.0),
                     twipsAt(topOf(*this) - dialog.Height() / 8.0));
         dialog.exec();
-        File2->setPath(Module1.strFolder);
+        if (noFolderWasChosen(*this))
+            return;
+        // The drive is tested before the output list moves: a refused disc folder leaves
+        // File2 and Text4 on the previous output folder, so the run never writes to a
+        // folder other than the one shown.
         if (chosenFolderIsOnCdRom(*this)) {
-            // The output list stays on the disc; the user is told to choose again.
             msgBox(readOnlyWarning);
             return;
         }
+        File2->setPath(Module1.strFolder);
         giveOutputListTheInputFolderIfEmpty(*this);
         showFolders(*this);
     } catch (const PlatformError& e) {

@@ -3,9 +3,9 @@
 
 #include "files/SizeEstimate.h"
 
-#include "app/BindingSteps.h"
 #include "app/Module1.h"
 #include "app/controls/FileListBox.h"
+#include "files/EstimateState.h"
 #include "files/ExpectedSize.h"
 #include "platform/PlatformError.h"
 #include "platform/encoder/MediaPlayer.h"
@@ -23,31 +23,47 @@ QString clickedFilePath(const FileListBox& list)
                                               : folder + QLatin1Char('\\') + list.FileName();
 }
 
+void showExpectedSize(Form1& form, double seconds, qint16 kbps)
+{
+    const double kB = ExpectedSize::kilobytes(seconds, kbps);
+    form.Label5->setText(ExpectedSize::kilobytesText(kB));
+    if (kB >= 1024)
+        form.Label5->setText(ExpectedSize::megabytesText(ExpectedSize::megabytes(seconds, kbps)));
+}
+
 } // namespace
 
 void Form1::EstimateFileSize()
 {
-    // No trap of its own: the first failing step ends it, and the callers go on.
+    // No trap of its own: the first failing step ends it, and the callers go on. The
+    // previous figure goes first, so a failing estimate never shows another file's size.
+    Label5->setText(QString());
+    EstimateState& state = EstimateState::of(*this);
+    const quint64 ticket = state.begin();
     if (!objProfile)
         throw PlatformError(QStringLiteral("Object variable or With block variable not set"));
-    QString description;
-    {
-        // A profile manager lives for one estimate only.
-        const auto manager = wm::CreateProfileManager(*services().drives, encoderInstallDrive(*this));
-        description = manager->ProfileDetails(objProfile->Name(), 0);
-    }
-    const qint16 kbps = ExpectedSize::audienceKbps(description);
+    const qint16 kbps = ExpectedSize::audienceKbps(state.profileDescription(*this, objProfile->Name()));
 
     MediaPlayer1->setFileName(clickedFilePath(*File1));
-    MediaPlayer1->Open();
-    const double kB = ExpectedSize::kilobytes(MediaPlayer1->Duration(), kbps);
-    Label5->setText(ExpectedSize::kilobytesText(kB));
-    if (kB >= 1024)
-        Label5->setText(ExpectedSize::megabytesText(ExpectedSize::megabytes(MediaPlayer1->Duration(), kbps)));
+    if (MediaPlayer1->LengthKnown()) {
+        MediaPlayer1->Open();
+        showExpectedSize(*this, MediaPlayer1->Duration(), kbps);
+        return;
+    }
+    // Reading a length may mean reading the whole file: it is read on another thread, and
+    // the figure appears when it is known, unless the user or a run has moved on since.
+    MediaPlayer1->OpenInBackground([this, ticket, kbps](const MediaPlayer::Length& length) {
+        if (!EstimateState::of(*this).isCurrent(ticket) || !length.ok || !File1->isEnabled()
+            || !Label5->text().isEmpty())
+            return;
+        showExpectedSize(*this, length.seconds, kbps);
+    });
 }
 
 void showExpectedSizeWhenCalculating(Form1& form)
 {
+    // Whatever an earlier estimate still reads, it no longer belongs in the status line.
+    EstimateState::of(form).cancel();
     if (!form.mnuRecalc->isChecked())
         return;
     SetReady(false);

@@ -1,12 +1,14 @@
 #include "folderpicker/DirTree.h"
 
 #include "app/Module1.h"
+#include "folderpicker/FolderProbe.h"
+#include "folderpicker/FolderSource.h"
+#include "folderpicker/FolderTreeView.h"
 #include "folderpicker/ProperCase.h"
-#include "platform/host/FileSystemObject.h"
 
 #include <QKeyEvent>
 #include <QListWidget>
-#include <QTreeWidget>
+#include <QScopedValueRollback>
 #include <algorithm>
 
 namespace {
@@ -35,12 +37,22 @@ QString pictureOfDriveType(int type)
     }
 }
 
+QString driveText(const QString& label, QChar letter)
+{
+    return label + QStringLiteral(" (") + letter + QStringLiteral(":)");
+}
+
+QChar letterOfKey(const QString& key)
+{
+    return QChar(char16_t(key.mid(rootPrefix.size()).toInt()));
+}
+
 constexpr int keyF5 = 116;
 
 } // namespace
 
 DirTree::DirTree(const DriveMap& drives, QWidget* parent)
-    : QWidget(parent), m_drives(drives), m_tree(new QTreeWidget(this)), m_list(new QListWidget(this))
+    : QWidget(parent), m_source(hostFolderSource(drives)), m_tree(new FolderTreeView(this)), m_list(new QListWidget(this))
 {
     m_tree->setObjectName(QStringLiteral("DirTree"));
     m_tree->setHeaderHidden(true);
@@ -50,14 +62,22 @@ DirTree::DirTree(const DriveMap& drives, QWidget* parent)
     m_tree->installEventFilter(this);
     m_list->setObjectName(QStringLiteral("List1"));
     m_list->hide();
+    setFocusProxy(m_tree);
 
     connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { DirTree_NodeClick(node); });
     connect(m_tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* node) { DirTree_Expand(node); });
+    connect(m_tree, &FolderTreeView::movedByKey, this, [this](QTreeWidgetItem* node) { DirTree_NodeClick(node); });
+    connect(m_tree, &FolderTreeView::expandListedAsked, this, [this](QTreeWidgetItem* node) { expandListed(node); });
 }
 
 void DirTree::GoList()
 {
     LoadDrives();
+}
+
+void DirTree::setFolderSource(std::shared_ptr<const FolderSource> source)
+{
+    m_source = std::move(source);
 }
 
 QTreeWidgetItem* DirTree::nodeByKey(const QString& key) const
@@ -79,70 +99,77 @@ QTreeWidgetItem* DirTree::addDriveNode(const QString& key, const QString& text, 
     return node;
 }
 
-void DirTree::LoadDrives()
+void DirTree::showDriveAnswer(QTreeWidgetItem* node, const DriveAnswer& answer)
 {
-    // Step by step: an unready drive or an unreadable label skips only that step.
-    m_tree->clear();
-    for (char16_t code = u'A'; code <= u'Z'; ++code) {
-        const QString letter(QChar{code});
-        const QString key = rootPrefix + QString::number(int(code));
-        int type = NoSuchRoot;
-        try {
-            type = GetDriveTypeA(m_drives, letter + QStringLiteral(":\\"));
-        } catch (...) {
-        }
-        if (type == NoSuchRoot || type < TypeNotDetermined || type > RamDisk)
-            continue;
-        if (type == Removable) {
-            // A diskette drive would spin up for its label; it is read on a click instead.
-            try {
-                addDriveNode(key, QStringLiteral("(") + letter + QStringLiteral(":)"), QStringLiteral("remove"));
-            } catch (...) {
-            }
-            continue;
-        }
-        QString label;
-        try {
-            label = properCase(VolumeLabel(m_drives, letter + QLatin1Char(':')));
-        } catch (...) {
-        }
-        QTreeWidgetItem* node = nullptr;
-        try {
-            node = addDriveNode(key, label + QStringLiteral(" (") + letter + QStringLiteral(":)"), pictureOfDriveType(type));
-        } catch (...) {
-        }
-        if (node)
-            AddFolders(letter + QLatin1Char(':'), node);
+    const QString picture = answer.typeRead ? pictureOfDriveType(answer.type) : QStringLiteral("unknown");
+    node->setData(0, PictureRole, picture);
+    node->setIcon(0, m_img.icon(picture));
+    if (answer.finished) {
+        node->setText(0, driveText(properCase(answer.label), answer.letter));
+        node->setData(0, NotReadyRole, false);
+        node->setForeground(0, palette().brush(QPalette::Active, QPalette::Text));
+        AddFolders(QString(answer.letter) + QLatin1Char(':'), node, std::optional<QStringList>(answer.folders));
+    } else {
+        // The drive is kept in the tree so that a click can ask it again.
+        node->setText(0, driveText(QStringLiteral("Not ready"), answer.letter));
+        node->setData(0, NotReadyRole, true);
+        node->setForeground(0, palette().brush(QPalette::Disabled, QPalette::Text));
     }
 }
 
-void DirTree::AddFolders(const QString& folder, QTreeWidgetItem* parent)
+void DirTree::LoadDrives()
 {
-    // A folder that cannot be read simply gets no children.
-    try {
-        const FileSystemObject fso(m_drives);
-        QStringList names = fso.SubFolderNames(folder + QLatin1Char('\\'));
-        names.removeAll(QStringLiteral("."));
-        names.removeAll(QStringLiteral(".."));
-        std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-            const int ignoringCase = QString::compare(a, b, Qt::CaseInsensitive);
-            return ignoringCase != 0 ? ignoringCase < 0 : a < b;
-        });
-        // The display text is proper-cased, but the host's names are case sensitive, so
-        // each node keeps the real name for the folder it stands for.
-        for (const QString& name : names) {
-            auto* entry = new QListWidgetItem(properCase(name), m_list);
-            entry->setData(Qt::UserRole, name);
+    // Step by step: an unready drive or an unreadable label skips only that step. All
+    // drives are asked at once, so one that hangs costs the bound once, not once a drive.
+    m_tree->clear();
+    for (const DriveAnswer& answer : probeDrives(m_source, m_bound)) {
+        const QString key = rootPrefix + QString::number(answer.letter.unicode());
+        if (answer.typeRead && (answer.type == NoSuchRoot || answer.type < TypeNotDetermined || answer.type > RamDisk))
+            continue;
+        if (answer.typeRead && answer.type == Removable) {
+            // A diskette drive would spin up for its label; it is read on a click instead.
+            addDriveNode(key, QStringLiteral("(") + answer.letter + QStringLiteral(":)"), QStringLiteral("remove"));
+            continue;
         }
-        for (int i = 0; i < m_list->count(); ++i) {
-            const QListWidgetItem* entry = m_list->item(i);
-            auto* node = new QTreeWidgetItem(parent, QStringList(entry->text()));
-            node->setData(0, PictureRole, QStringLiteral("folder"));
-            node->setData(0, SelectedPictureRole, QStringLiteral("open"));
-            node->setData(0, FolderNameRole, entry->data(Qt::UserRole));
-            node->setIcon(0, m_img.icon(QStringLiteral("folder"), QStringLiteral("open")));
-        }
-    } catch (...) {
+        showDriveAnswer(addDriveNode(key, QString(), QString()), answer);
+    }
+}
+
+void DirTree::askDriveAgain(QTreeWidgetItem* node)
+{
+    const QChar letter = letterOfKey(node->data(0, KeyRole).toString());
+    const std::vector<DriveAnswer> answers = probeDrives(m_source, m_bound, {letter});
+    if (!answers.empty())
+        showDriveAnswer(node, answers.front());
+}
+
+void DirTree::AddFolders(const QString& folder, QTreeWidgetItem* parent,
+                         const std::optional<std::optional<QStringList>>& listed)
+{
+    // A folder that cannot be read, or does not answer in time, simply gets no children.
+    const QString withSeparator = folder + QLatin1Char('\\');
+    const std::optional<QStringList> answer =
+        listed ? *listed : listFolders(m_source, {withSeparator}, m_bound).front();
+    QStringList names = answer.value_or(QStringList());
+    names.removeAll(QStringLiteral("."));
+    names.removeAll(QStringLiteral(".."));
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int ignoringCase = QString::compare(a, b, Qt::CaseInsensitive);
+        return ignoringCase != 0 ? ignoringCase < 0 : a < b;
+    });
+    // The display text is proper-cased, but the host's names are case sensitive, so
+    // each node keeps the real name for the folder it stands for.
+    for (const QString& name : names) {
+        auto* entry = new QListWidgetItem(properCase(name), m_list);
+        entry->setData(Qt::UserRole, name);
+    }
+    for (int i = 0; i < m_list->count(); ++i) {
+        const QListWidgetItem* entry = m_list->item(i);
+        auto* node = new QTreeWidgetItem(parent, QStringList(entry->text()));
+        node->setData(0, PictureRole, QStringLiteral("folder"));
+        node->setData(0, SelectedPictureRole, QStringLiteral("open"));
+        node->setData(0, FolderNameRole, entry->data(Qt::UserRole));
+        node->setIcon(0, m_img.icon(QStringLiteral("folder"), QStringLiteral("open")));
     }
     m_list->clear();
 }
@@ -157,21 +184,22 @@ QString DirTree::folderOf(const QTreeWidgetItem* node) const
         names.prepend(drive->data(0, FolderNameRole).toString());
         drive = drive->parent();
     }
-    const int code = drive->data(0, KeyRole).toString().mid(rootPrefix.size()).toInt();
-    QString folder = QString(QChar(char16_t(code))) + QLatin1Char(':');
+    QString folder = QString(letterOfKey(drive->data(0, KeyRole).toString())) + QLatin1Char(':');
     for (const QString& name : names)
         folder += QLatin1Char('\\') + name;
     return folder;
 }
 
-void DirTree::DirTree_NodeClick(QTreeWidgetItem* node)
+void DirTree::DirTree_NodeClick(QTreeWidgetItem* node, const std::optional<std::optional<QStringList>>& listed)
 {
     if (!node)
         return;
     SetReady(false);
     const QString folder = folderOf(node);
-    if (node->childCount() == 0)
-        AddFolders(folder, node);
+    if (node->data(0, NotReadyRole).toBool())
+        askDriveAgain(node);
+    else if (node->childCount() == 0)
+        AddFolders(folder, node, listed);
     m_path = folder.endsWith(QLatin1Char('\\')) ? folder : folder + QLatin1Char('\\');
     emit Click();
     SetReady(true);
@@ -179,11 +207,49 @@ void DirTree::DirTree_NodeClick(QTreeWidgetItem* node)
 
 void DirTree::DirTree_Expand(QTreeWidgetItem* node)
 {
-    // Listing each child's own folders lets the tree show which children expand further.
-    for (int i = 0; i < node->childCount(); ++i)
-        DirTree_NodeClick(node->child(i));
+    if (m_expandingListed)
+        return;
+    // Listing each child's own folders (one level, never deeper) lets the tree show which
+    // children expand further. The children are read together on one errand.
+    QStringList folders;
+    std::vector<int> unlisted;
+    for (int i = 0; i < node->childCount(); ++i) {
+        const QTreeWidgetItem* child = node->child(i);
+        if (child->childCount() == 0 && !child->data(0, NotReadyRole).toBool()) {
+            folders.append(folderOf(child) + QLatin1Char('\\'));
+            unlisted.push_back(i);
+        }
+    }
+    const std::vector<std::optional<QStringList>> listings = listFolders(m_source, folders, m_bound);
+    size_t next = 0;
+    for (int i = 0; i < node->childCount(); ++i) {
+        if (next < unlisted.size() && unlisted[next] == i)
+            DirTree_NodeClick(node->child(i), listings[next++]);
+        else
+            DirTree_NodeClick(node->child(i));
+    }
     DirTree_NodeClick(node);
     m_tree->setCurrentItem(node);
+}
+
+void DirTree::expandListed(QTreeWidgetItem* node)
+{
+    // "*" opens the node and whatever below it is already listed, and lists nothing: on
+    // a whole drive, or through a symlinked folder that leads back up, anything more
+    // would never end.
+    if (!node)
+        return;
+    const QScopedValueRollback<bool> quiet(m_expandingListed, true);
+    std::vector<QTreeWidgetItem*> pending{node};
+    while (!pending.empty()) {
+        QTreeWidgetItem* next = pending.back();
+        pending.pop_back();
+        if (next->childCount() == 0)
+            continue;
+        next->setExpanded(true);
+        for (int i = 0; i < next->childCount(); ++i)
+            pending.push_back(next->child(i));
+    }
 }
 
 void DirTree::DirTree_KeyDown(int keyCode)

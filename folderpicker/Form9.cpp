@@ -47,6 +47,10 @@ Form9::Form9(Form1& owner) : QDialog(&owner), m_owner(owner)
         connect(cmd[index], &QPushButton::clicked, this, [this, index] { cmd_Click(index); });
     }
 
+    // Enter in the tree answers OK, as Escape answers Cancel.
+    cmd[0]->setDefault(true);
+    setFocusProxy(DirTree1);
+
     resize(twips(3636 - borderAllowance), twips(4452 - captionAllowance));
     Form_Load();
 }
@@ -84,6 +88,18 @@ void Form9::cmd_Click(int index)
             m_owner.File2->setPath(m_owner.File1->Path());
     } catch (...) {
     }
+}
+
+void Form9::reject()
+{
+    cmd_Click(1);
+}
+
+void Form9::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // A keyboard user starts in the tree.
+    DirTree1->setFocus();
 }
 
 void Form9::Form_Resize()

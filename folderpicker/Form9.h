@@ -22,13 +22,18 @@ public:
     void Move(int left, int top);
 
     DirTree* DirTree1 = nullptr;
-    QFrame* Picture1 = nullptr;
+    QFrame* Picture1 = nullptr;          // picture box behind the tree
     std::array<QPushButton*, 2> cmd{};   // 0 OK, 1 Cancel
 
     void cmd_Click(int index);
 
+    // Escape and the close box answer as Cancel does, so the caller never reads a folder
+    // left over from an earlier use.
+    void reject() override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void Form_Load();

@@ -3,6 +3,8 @@
 #include "platform/host/FileSystemObject.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <algorithm>
 #include <QRegularExpression>
 
 namespace {
@@ -16,31 +18,31 @@ QString withoutTrailingSeparator(QString folder)
     return folder;
 }
 
-bool matchesPattern(const QString& name, const QString& pattern)
-{
-    for (const QString& part : pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const QRegularExpression wildcard(
-            QRegularExpression::wildcardToRegularExpression(part.trimmed()),
-            QRegularExpression::CaseInsensitiveOption);
-        if (wildcard.match(name).hasMatch())
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 FileListBox::FileListBox(const DriveMap& drives, QWidget* parent) : QListWidget(parent), m_drives(drives)
 {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
-    connect(this, &QListWidget::itemClicked, this, [this] { emit Click(); });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { m_selectionChanged = true; });
 }
 
 void FileListBox::setPattern(const QString& pattern)
 {
     m_pattern = pattern;
+    m_wildcards.clear();
+    for (const QString& part : pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        m_wildcards.emplace_back(QRegularExpression::wildcardToRegularExpression(part.trimmed()),
+                                 QRegularExpression::CaseInsensitiveOption);
+        m_wildcards.back().optimize();
+    }
     if (!m_path.isEmpty())
         Refresh();
+}
+
+bool FileListBox::matchesPattern(const QString& name) const
+{
+    return std::any_of(m_wildcards.begin(), m_wildcards.end(),
+                       [&](const QRegularExpression& wildcard) { return wildcard.match(name).hasMatch(); });
 }
 
 void FileListBox::setPath(const QString& folder)
@@ -63,12 +65,14 @@ void FileListBox::fill(const QStringList& names)
 {
     QStringList shown;
     for (const QString& name : names) {
-        if (m_pattern.isEmpty() || matchesPattern(name, m_pattern))
+        if (m_pattern.isEmpty() || matchesPattern(name))
             shown.append(name);
     }
     shown.sort(Qt::CaseInsensitive);
+    setUpdatesEnabled(false);
     clear();
     addItems(shown);
+    setUpdatesEnabled(true);
 }
 
 QString FileListBox::List(int index) const
@@ -89,10 +93,30 @@ void FileListBox::setSelected(int index, bool selected)
         entry->setSelected(selected);
 }
 
+void FileListBox::selectEveryEntry()
+{
+    if (count() == 0)
+        return;
+    selectionModel()->select(QItemSelection(model()->index(0, 0), model()->index(count() - 1, 0)),
+                             QItemSelectionModel::Select);
+}
+
 QString FileListBox::FileName() const
 {
     const QListWidgetItem* entry = currentItem();
     return entry ? entry->text() : QString();
+}
+
+template <typename Step>
+bool FileListBox::clickIfSelectionChanges(Step step)
+{
+    m_selectionChanged = false;
+    step();
+    if (!m_selectionChanged)
+        return false;
+    m_selectionChanged = false;
+    emit Click();
+    return true;
 }
 
 void FileListBox::keyPressEvent(QKeyEvent* event)
@@ -100,10 +124,35 @@ void FileListBox::keyPressEvent(QKeyEvent* event)
     const QString typed = event->text();
     const int keyAscii = typed.isEmpty() ? 0 : typed.at(0).unicode();
     if (event->matches(QKeySequence::SelectAll) || keyAscii == 1) {
-        emit KeyPress(1);   // Ctrl+A: the handler marks every entry
+        emit KeyPress(1);   // Ctrl+A: the handler marks every entry, and reports no click
         return;
     }
-    QListWidget::keyPressEvent(event);
+    clickIfSelectionChanges([&] { QListWidget::keyPressEvent(event); });
     if (keyAscii != 0)
         emit KeyPress(keyAscii);
+}
+
+void FileListBox::mousePressEvent(QMouseEvent* event)
+{
+    m_pressOnEntry = event->button() == Qt::LeftButton && itemAt(event->position().toPoint());
+    m_clickSincePress = clickIfSelectionChanges([&] { QListWidget::mousePressEvent(event); });
+}
+
+void FileListBox::mouseMoveEvent(QMouseEvent* event)
+{
+    // Dragging over the entries selects them: each change is reported as it happens.
+    if (clickIfSelectionChanges([&] { QListWidget::mouseMoveEvent(event); }))
+        m_clickSincePress = true;
+}
+
+void FileListBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    // A click that changed nothing (the one selected entry again) is still a click.
+    const bool onEntry = m_pressOnEntry && event->button() == Qt::LeftButton
+        && itemAt(event->position().toPoint()) != nullptr;
+    const bool reported = clickIfSelectionChanges([&] { QListWidget::mouseReleaseEvent(event); });
+    if (!reported && !m_clickSincePress && onEntry)
+        emit Click();
+    m_pressOnEntry = false;
+    m_clickSincePress = false;
 }

@@ -1,13 +1,18 @@
 #pragma once
 
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QString>
+#include <vector>
 
 class DriveMap;
 
 // The file list of the window: the files of one folder that match a pattern such as
 // "*.mpg;*.vob", letter case ignored, sorted ignoring case, several selectable.
-// Its folder is a Windows path.
+// Its folder is a Windows path. Like the list control it stands for, it reports Click
+// for every click on an entry and for every change of the selection that the user makes
+// with the mouse or the keyboard (arrows, Shift+arrows, dragging); changes made by the
+// program report nothing.
 class FileListBox : public QListWidget {
     Q_OBJECT
 public:
@@ -26,6 +31,8 @@ public:
     QString List(int index) const;
     bool Selected(int index) const;
     void setSelected(int index, bool selected);
+    // Marks every entry selected in one step, however long the list.
+    void selectEveryEntry();
     // The entry that has the focus (the one clicked last), selected or not.
     QString FileName() const;
 
@@ -35,11 +42,22 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void fill(const QStringList& names);
+    bool matchesPattern(const QString& name) const;
+    // Runs one step of the user's gesture and reports Click when it changed the selection.
+    template <typename Step>
+    bool clickIfSelectionChanges(Step step);
 
     const DriveMap& m_drives;
     QString m_pattern;
+    std::vector<QRegularExpression> m_wildcards;   // the pattern's parts, built once
     QString m_path;
+    bool m_selectionChanged = false;
+    bool m_pressOnEntry = false;      // the mouse button went down on an entry
+    bool m_clickSincePress = false;   // this press already reported its Click
 };

@@ -191,6 +191,8 @@ void FoldersTest::outputOnCdRomWarnsAndStops()
     Form1& form = window.form();
     const QString disc = window.addDrive(QLatin1Char('D'), QStringLiteral("cdrom"));
     QDir().mkpath(disc + QStringLiteral("/MPEGAV"));
+    QDir().mkpath(window.addDrive(QLatin1Char('E'), QStringLiteral("fixed")) + QStringLiteral("/Out"));
+    form.File2->setPath(QStringLiteral("E:\\Out"));
     form.Text4->setPlainText(QStringLiteral("input: before\noutput: before"));
 
     QVERIFY(window.answerDialog(
@@ -202,8 +204,8 @@ void FoldersTest::outputOnCdRomWarnsAndStops()
 
     QCOMPARE(window.boxes().texts(), QStringList{readOnlyWarning});
     QCOMPARE(window.boxes().boxes().at(0).title, program);
-    // The output list stays on the disc and the folder text is left as it was.
-    QCOMPARE(form.File2->Path(), QStringLiteral("D:\\MPEGAV"));
+    // The output list and the folder text both keep the previous output folder.
+    QCOMPARE(form.File2->Path(), QStringLiteral("E:\\Out"));
     QCOMPARE(form.Text4->toPlainText(), QStringLiteral("input: before\noutput: before"));
 }
 
@@ -264,8 +266,7 @@ void FoldersTest::okWithoutAClickIsReportedAndNothingChanges()
     QVERIFY(window.answerDialog(clickOK, [&] { QTest::mouseClick(form.cmdInput, Qt::LeftButton); }));
 
     QCOMPARE(form.Module1.strFolder, QString());
-    QCOMPARE(window.boxes().boxes().size(), 1);
-    QVERIFY(!window.boxes().boxes().at(0).text.isEmpty());
+    QCOMPARE(window.boxes().texts(), QStringList{"Select a folder first."});
     QCOMPARE(form.File1->Path(), QStringLiteral("E:\\Old"));
     QCOMPARE(entries(form.File1), QStringList{"kept.vob"});
 }

@@ -2,10 +2,13 @@
 // of generated media files, the label text after a click in the input list.
 #include "app/DeliverableConstants.h"
 #include "app/Form1.h"
+#include "app/BindingSteps.h"
 #include "app/controls/FileListBox.h"
 #include "common/TestServices.h"
+#include "moraengine/MediaLength.h"
 #include "moraengine/ProfileFormat.h"
 #include "platform/encoder/EncoderBinding.h"
+#include "platform/encoder/MediaPlayer.h"
 #include "platform/PlatformError.h"
 #include "platform/host/FileSystemObject.h"
 #include "support/MediaFixtures.h"
@@ -16,7 +19,13 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
+#include <QComboBox>
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QtTest>
+#include <atomic>
+#include <stdexcept>
+#include <thread>
 
 using moratest::Fixture;
 
@@ -128,6 +137,10 @@ private slots:
     void withoutTheCheckMarkNothingIsWorkedOut();
     void fileThatIsNoMediaLeavesTheStatusLineEmpty();
     void profileGoneFromTheFolderLeavesTheStatusLineEmpty();
+    void slowLengthLeavesTheWindowResponsive();
+    void runReusesTheLengthUntilTheFileChanges();
+    void answerForAnEarlierClickIsDropped();
+    void profilePickClearsTheFigureBeforeItStarts();
 };
 
 void SizeEstimateTest::initTestCase()
@@ -167,7 +180,8 @@ void SizeEstimateTest::estimateOfTheClickedFile()
 
     QVERIFY(window.clickFixture(Fixture(fixture)));
 
-    QCOMPARE(form.Label5->text(), text);
+    // The length is read in the background: the figure follows the click.
+    QTRY_COMPARE(form.Label5->text(), text);
     QVERIFY(form.Label5->isVisible());
     QVERIFY(form.Label6->isHidden());
 }
@@ -181,10 +195,10 @@ void SizeEstimateTest::ctrlClickShowsTheSecondFileOnly()
     form.mnuRecalc->trigger();
 
     QVERIFY(window.clickFixture(Fixture::Avi));
-    QCOMPARE(form.Label5->text(), QStringLiteral("expected file size: 48 kB"));
+    QTRY_COMPARE(form.Label5->text(), QStringLiteral("expected file size: 48 kB"));
     QVERIFY(window.clickFixture(Fixture::LongVob, Qt::ControlModifier));
     QCOMPARE(int(form.intCount), 2);
-    QCOMPARE(form.Label5->text(), QStringLiteral("expected file size: 720 kB"));
+    QTRY_COMPARE(form.Label5->text(), QStringLiteral("expected file size: 720 kB"));
 }
 
 void SizeEstimateTest::deselectingTheOnlyEntryStillEstimatesIt()
@@ -196,8 +210,10 @@ void SizeEstimateTest::deselectingTheOnlyEntryStillEstimatesIt()
     form.mnuRecalc->trigger();
 
     QVERIFY(window.clickFixture(Fixture::LongVob));
+    QTRY_COMPARE(form.Label5->text(), QStringLiteral("expected file size: 720 kB"));
     QVERIFY(window.clickFixture(Fixture::LongVob, Qt::ControlModifier));
     QCOMPARE(int(form.intCount), 0);
+    // Known from the first click: shown at once.
     QCOMPARE(form.Label5->text(), QStringLiteral("expected file size: 720 kB"));
 }
 
@@ -222,10 +238,14 @@ void SizeEstimateTest::fileThatIsNoMediaLeavesTheStatusLineEmpty()
     QVERIFY(window.chooseProfile(QStringLiteral("Estimate Medium")));
     form.mnuRecalc->trigger();
     QVERIFY(window.clickFixture(Fixture::LongVob));
+    QTRY_COMPARE(form.Label5->text(), QStringLiteral("expected file size: 720 kB"));
 
     QVERIFY(window.clickFixture(Fixture::NotMedia));
     QCOMPARE(form.Label5->text(), QString());
     QVERIFY(form.Label5->isVisible());
+    // The failed read, when it comes back, shows nothing either.
+    QTest::qWait(500);
+    QCOMPARE(form.Label5->text(), QString());
 }
 
 void SizeEstimateTest::profileGoneFromTheFolderLeavesTheStatusLineEmpty()
@@ -238,6 +258,126 @@ void SizeEstimateTest::profileGoneFromTheFolderLeavesTheStatusLineEmpty()
     QVERIFY(QFile::remove(window.prefix().profilesFolder() + QStringLiteral("/Estimate High.prx")));
 
     QVERIFY(window.clickFixture(Fixture::LongVob));
+    QCOMPARE(form.Label5->text(), QString());
+    QVERIFY(form.Label5->isVisible());
+}
+
+void SizeEstimateTest::slowLengthLeavesTheWindowResponsive()
+{
+    EstimateWindow window;
+    Form1& form = window.form();
+    QVERIFY2(window.bindError().isEmpty(), qPrintable(window.bindError()));
+    QVERIFY(window.chooseProfile(QStringLiteral("Estimate Medium")));
+    form.mnuRecalc->trigger();
+    // A file whose length takes 3 s to read, as a DVD file read through can.
+    auto reads = std::make_shared<std::atomic<int>>(0);
+    form.MediaPlayer1->setLengthReader([reads](const std::string&) {
+        ++*reads;
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        return int64_t(60000);
+    });
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(50);
+    connect(&timer, &QTimer::timeout, this, [&] { ++ticks; });
+    timer.start();
+
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(window.clickFixture(Fixture::Avi));
+    const qint64 clickMs = clock.elapsed();
+    QVERIFY2(clickMs < 1000, qPrintable(QStringLiteral("the click took %1 ms").arg(clickMs)));
+    QCOMPARE(form.Label5->text(), QString());
+    QVERIFY(form.Label5->isVisible());
+
+    QTRY_COMPARE_WITH_TIMEOUT(form.Label5->text(), QStringLiteral("expected file size: 720 kB"), 15000);
+    // The timer kept ticking while the length was read: some 60 ticks in 3 s.
+    QVERIFY2(ticks >= 20, qPrintable(QStringLiteral("%1 ticks").arg(ticks)));
+    QCOMPARE(reads->load(), 1);
+}
+
+void SizeEstimateTest::runReusesTheLengthUntilTheFileChanges()
+{
+    EstimateWindow window;
+    Form1& form = window.form();
+    QVERIFY2(window.bindError().isEmpty(), qPrintable(window.bindError()));
+    QVERIFY(window.chooseProfile(QStringLiteral("Estimate Medium")));
+    form.mnuRecalc->trigger();
+    // A copy of the fixture, so that its time can be changed.
+    const QString host = window.prefix().driveC(QStringLiteral("clip.vob"));
+    QVERIFY(QFile::copy(moratest::mediaFixture(Fixture::LongVob), host));
+    auto reads = std::make_shared<std::atomic<int>>(0);
+    form.MediaPlayer1->setLengthReader([reads](const std::string& path) {
+        ++*reads;
+        return moraengine::mediaLengthMilliseconds(path);
+    });
+    form.File1->setPath(QStringLiteral("C:\\"));
+    const QList<QListWidgetItem*> found = form.File1->findItems(QStringLiteral("clip.vob"), Qt::MatchFixedString);
+    QCOMPARE(found.size(), 1);
+    QTest::mouseClick(form.File1->viewport(), Qt::LeftButton, Qt::NoModifier, form.File1->visualItemRect(found.first()).center());
+    QTRY_COMPARE(form.Label5->text(), QStringLiteral("expected file size: 720 kB"));
+    QCOMPARE(reads->load(), 1);
+
+    // What the run does for each file: the length is known, nothing is read again.
+    form.MediaPlayer1->setFileName(QStringLiteral("C:\\clip.vob"));
+    form.MediaPlayer1->Open();
+    QVERIFY(qAbs(form.MediaPlayer1->Duration() - 60.0) < 0.5);
+    QCOMPARE(reads->load(), 1);
+
+    // A file changed since is read afresh.
+    QFile file(host);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    file.close();
+    form.MediaPlayer1->Open();
+    QCOMPARE(reads->load(), 2);
+}
+
+void SizeEstimateTest::answerForAnEarlierClickIsDropped()
+{
+    EstimateWindow window;
+    Form1& form = window.form();
+    QVERIFY2(window.bindError().isEmpty(), qPrintable(window.bindError()));
+    QVERIFY(window.chooseProfile(QStringLiteral("Estimate Medium")));
+    form.mnuRecalc->trigger();
+    // The first file's length comes late; the second file has none.
+    auto secondRead = std::make_shared<std::atomic<bool>>(false);
+    form.MediaPlayer1->setLengthReader([secondRead](const std::string& path) -> int64_t {
+        if (QString::fromStdString(path).endsWith(QStringLiteral(".avi"), Qt::CaseInsensitive)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(800));
+            return 60000;
+        }
+        *secondRead = true;
+        throw std::runtime_error("The file holds no sound or picture.");
+    });
+
+    QVERIFY(window.clickFixture(Fixture::Avi));
+    QVERIFY(window.clickFixture(Fixture::Wav));
+    QTRY_VERIFY_WITH_TIMEOUT(secondRead->load(), 10000);
+    QTest::qWait(300);
+    QCOMPARE(form.Label5->text(), QString());
+    QCOMPARE(form.Module1.strSourceFile, QFileInfo(moratest::mediaFixture(Fixture::Wav)).fileName());
+}
+
+void SizeEstimateTest::profilePickClearsTheFigureBeforeItStarts()
+{
+    EstimateWindow window;
+    Form1& form = window.form();
+    QVERIFY2(window.bindError().isEmpty(), qPrintable(window.bindError()));
+    addSourceGroup(form);
+    fillProfileList(form);
+    QVERIFY(window.chooseProfile(QStringLiteral("Estimate High")));
+    form.mnuRecalc->trigger();
+    QVERIFY(window.clickFixture(Fixture::LongVob));
+    QTRY_COMPARE(form.Label5->text(), withLocaleDecimals("expected file size: 2.2 MB"));
+
+    // The profile picked next has gone from the folder: its estimate fails, and the
+    // figure of the profile before must not stay as if it were this one's.
+    QVERIFY(QFile::remove(window.prefix().profilesFolder() + QStringLiteral("/Estimate Medium.prx")));
+    const int entry = form.Combo1->findText(QStringLiteral("Estimate Medium"));
+    QVERIFY(entry >= 0);
+    form.Combo1->setCurrentIndex(entry);
+    form.Combo1_Click();
     QCOMPARE(form.Label5->text(), QString());
     QVERIFY(form.Label5->isVisible());
 }

@@ -225,7 +225,8 @@ void ProfileListTest::estimateFollowsAPickWhileCalculateFileSizeIsChecked()
     // Whole seconds times the audience rate in Kbps over 8.
     const int seconds = qRound(moratest::fixtureSeconds(Fixture::Avi));
     QVERIFY(window.pick(QStringLiteral("Test Small")));
-    QCOMPARE(form.Label5->text(), QStringLiteral("expected file size: %1 kB").arg(seconds * 96 / 8));
+    // The clip's length is read in the background the first time: the figure follows.
+    QTRY_COMPARE(form.Label5->text(), QStringLiteral("expected file size: %1 kB").arg(seconds * 96 / 8));
     QVERIFY(form.Label5->isVisibleTo(&form));
     QVERIFY(!form.Label6->isVisibleTo(&form));
 

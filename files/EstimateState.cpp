@@ -1,0 +1,58 @@
+#include "files/EstimateState.h"
+
+#include "app/BindingSteps.h"
+#include "app/Form1.h"
+#include "platform/PlatformError.h"
+#include "platform/encoder/EncoderBinding.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// Names, sizes and times of the files of the encoder's profile folder: what changes
+// when the profile editor or the profile setup writes there. Empty when the folder
+// cannot be found, so that nothing is kept then.
+QByteArray profileFolderStamp(const Form1& form)
+{
+    QString host;
+    try {
+        host = form.services().drives->toHostPath(
+            encoderInstallDrive(form) + QStringLiteral(":\\Program Files\\Windows Media Components\\Encoder\\Profiles"));
+    } catch (const PlatformError&) {
+        return {};
+    }
+    const QFileInfo folder(host);
+    if (!folder.isDir())
+        return {};
+    QByteArray stamp = host.toUtf8() + '\n' + QByteArray::number(folder.lastModified().toMSecsSinceEpoch()) + '\n';
+    for (const QFileInfo& file : QDir(host).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        stamp += file.fileName().toUtf8() + '\t' + QByteArray::number(file.size()) + '\t'
+            + QByteArray::number(file.lastModified().toMSecsSinceEpoch()) + '\n';
+    }
+    return stamp;
+}
+
+} // namespace
+
+EstimateState& EstimateState::of(Form1& form)
+{
+    if (auto* state = form.findChild<EstimateState*>(QString(), Qt::FindDirectChildrenOnly))
+        return *state;
+    return *new EstimateState(&form);   // a child of the window, released with it
+}
+
+QString EstimateState::profileDescription(Form1& form, const QString& profileName)
+{
+    const QByteArray stamp = profileFolderStamp(form);
+    if (!stamp.isEmpty() && stamp == m_folderStamp && profileName == m_profileName)
+        return m_description;
+    m_folderStamp.clear();
+    // A profile manager lives for one reading only.
+    const auto manager = wm::CreateProfileManager(*form.services().drives, encoderInstallDrive(form));
+    m_description = manager->ProfileDetails(profileName, 0);
+    m_profileName = profileName;
+    m_folderStamp = stamp;
+    return m_description;
+}
