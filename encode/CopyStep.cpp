@@ -176,7 +176,7 @@ void copyOutputsToCard(Form1& form, RunWait& wait, const RunOutputs& outputs)
             CardCopy job(copy.hostSource, copy.hostDestination, copy.windowsSource, copy.windowsDestination);
             QObject::connect(&job, &CardCopy::finished, &wait, [&wait] { wait.wake(); });
             QTimer bar;
-            bar.setInterval(100);
+            bar.setInterval(50);
             QObject::connect(&bar, &QTimer::timeout, &form,
                              [&] { showBar(form, index + job.fraction(), entries); });
             bar.start();

@@ -24,7 +24,9 @@ bool StartSchedule::dueAt(const QTime& startTime, const QDateTime& now)
     const QDateTime minuteEnds = minuteBegins.addSecs(60);
 
     const bool inTheMinute = now < minuteEnds;
-    const bool minuteMissed = m_lastCheck.isValid() && m_lastCheck < minuteBegins
+    // The last look (a tick, or the arming) came before the minute was over and none
+    // has come since: a tick inside the minute would have found the start due then.
+    const bool minuteMissed = m_lastCheck.isValid() && m_lastCheck < minuteEnds
                               && now < minuteEnds.addSecs(graceSeconds);
     m_lastCheck = now;
     return inTheMinute || minuteMissed;
