@@ -16,9 +16,9 @@ CardAtCopy cardAtCopy(const DriveMap& drives, const QString& letter, const Stora
     if (!drive)
         return card;
     card.drive = *drive;
-    if (!chosen.isEmpty() && identityOf(*drive) != chosen)
-        card.state = CardAtCopy::OtherMedium;
-    else if (isDriveReady(*drive))
-        card.state = CardAtCopy::Ready;
+    // A reader whose card is out, or a mount folder with nothing mounted on it, holds no card.
+    if (!isDriveReady(*drive) || (!chosen.device.isEmpty() && drive->device.isEmpty()))
+        return card;
+    card.state = chosen.isEmpty() || identityOf(*drive) == chosen ? CardAtCopy::Ready : CardAtCopy::OtherMedium;
     return card;
 }

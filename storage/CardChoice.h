@@ -26,6 +26,7 @@ struct CardAtCopy {
 };
 
 // The medium that letter names now, compared with the one chosen: a letter that names
-// no drive or a drive without a readable medium is NoCard; one that names another mount
-// root or device is OtherMedium.
+// no drive, a drive without a readable medium, or a mount folder with nothing mounted where
+// the card was mounted is NoCard; one that names another mount root or device is
+// OtherMedium.
 CardAtCopy cardAtCopy(const DriveMap& drives, const QString& letter, const StorageCardIdentity& chosen);
