@@ -162,12 +162,16 @@ void CopyStepTest::stoppedFileWithoutOutputIsListed()
         QFile old(c.run.outputFile(QStringLiteral("b.wmv")));
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("an earlier run's output");
+        QVERIFY(old.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
     }
-    QFile::setFileTime(c.run.outputFile(QStringLiteral("b.wmv")), QDateTime::currentDateTime().addDays(-1),
-                       QFileDevice::FileModificationTime);
+    // The long file gets a picture analysis pass first, which the stop ends before the
+    // encoding pass writes anything.
+    c.run.addSource(Fixture::LongVob, QStringLiteral("b.vob"));
+    c.run.select({QStringLiteral("a.avi"), QStringLiteral("b.vob")});
     Form1& form = c.form();
+    form.intVideoPrePass = 1;
     QObject::connect(form.Encoder.get(), &wm::WMEncoder::OnStateChange, &form, [&](int state) {
-        if (state == wm::WMENC_ENCODER_STARTING && form.Module1.strSourceFile == QLatin1String("b.dat"))
+        if (state == wm::WMENC_ENCODER_STARTING && form.Module1.strSourceFile == QLatin1String("b.vob"))
             form.cmdStop_Click();
     });
     c.run.clickStart();
