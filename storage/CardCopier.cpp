@@ -56,7 +56,8 @@ void CardCopy::copy()
 {
     QFile source(m_hostSource);
     if (!source.open(QIODevice::ReadOnly)) {
-        m_failure = QStringLiteral("Permission denied: %1").arg(m_windowsSource);
+        m_failure = (source.exists() ? QStringLiteral("Permission denied: %1") : QStringLiteral("File not found: %1"))
+                        .arg(m_windowsSource);
         return;
     }
     m_total.store(source.size());

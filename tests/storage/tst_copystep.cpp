@@ -252,7 +252,8 @@ void CopyStepTest::closingDuringTheCopyLeavesNoPartialFile()
     CopyRun c;
     const QString card = c.chooseCard();
     c.run.select({QStringLiteral("a.avi")});
-    growOutputWhenWritten(c.run, QStringLiteral("a.wmv"), 160LL << 20);
+    const qint64 bytes = 160LL << 20;
+    growOutputWhenWritten(c.run, QStringLiteral("a.wmv"), bytes);
 
     Form1& form = c.form();
     bool closed = false;
@@ -269,7 +270,13 @@ void CopyStepTest::closingDuringTheCopyLeavesNoPartialFile()
     watch.stop();
 
     QVERIFY2(closed, "the copy ended before the window could be closed");
-    QCOMPARE(filesIn(card), QStringList());
+    // The close comes while the bar shows the file partly copied; the copy may just have
+    // been completed by then. Either way the card holds no partial file and no temporary one.
+    const QStringList onCard =
+        QDir(card).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QVERIFY2(onCard.isEmpty() || onCard == QStringList{QStringLiteral("a.wmv")}, qPrintable(onCard.join(' ')));
+    if (!onCard.isEmpty())
+        QCOMPARE(QFileInfo(card + QStringLiteral("/a.wmv")).size(), bytes);
 }
 
 QTEST_MAIN(CopyStepTest)
