@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
@@ -125,16 +126,22 @@ void Form1::connectHandlers()
     connect(cmdStop, &QPushButton::clicked, this, &Form1::cmdStop_Click);
     connect(cmdReset, &QPushButton::clicked, this, &Form1::cmdReset_Click);
     connect(Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
+    connect(chkCopytoStorage, &QCheckBox::toggled, this, &Form1::chkCopytoStorage_Click);
+    connect(Timer2, &QTimer::timeout, this, &Form1::Timer2_Timer);
+    connect(frameOK, &QPushButton::clicked, this, &Form1::frameOK_Click);
 
     onMenuClick(mnuCurrentProfile, [this] { mnuCurrentProfile_Click(); });
     onMenuClick(mnuProfileSetup, [this] { mnuProfileSetup_Click(); });
     onMenuClick(mnuProfileEditor, [this] { mnuProfileEditor_Click(); });
+    onMenuClick(mnuCheckStorageCards, [this] { mnuCheckStorageCards_Click(); });
     onMenuClick(mnuRecalc, [this] { mnuRecalc_Click(); });
+    onMenuClick(mnuTimer, [this] { mnuTimer_Click(); });
     onMenuClick(mnuInfo, [this] { mnuInfo_Click(); });
     onMenuClick(mnuDownload, [this] { mnuDownload_Click(); });
     onMenuClick(mnuAbout, [this] { mnuAbout_Click(); });
-    // The item that names the running program does nothing; its mark never changes.
-    onMenuClick(m_deliverable.hasVideo ? mnuVideo : mnuAudio, [] {});
+    // The item that names the running program does nothing; no Mode mark ever changes.
+    onMenuClick(mnuAudio, [this] { mnuAudio_Click(); });
+    onMenuClick(mnuVideo, [this] { mnuVideo_Click(); });
 }
 
 void Form1::connectEncoderEvents()

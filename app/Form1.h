@@ -4,6 +4,8 @@
 #include "app/WindowState.h"
 #include "platform/services/MessageBoxes.h"
 #include "platform/services/Services.h"
+#include "schedule/StartSchedule.h"
+#include "storage/CardChoice.h"
 
 #include <QMainWindow>
 #include <memory>
@@ -95,13 +97,31 @@ public:
     void txtCropLeft_Change();
     void txtCropRight_Change();
 
+    // Storage cards.
+    void mnuCheckStorageCards_Click();
+    void chkCopytoStorage_Click();
+
+    // Start timer.
+    void mnuTimer_Click();
+    void frameOK_Click();
+    void Timer2_Timer();
+
     // Help and download.
     void mnuInfo_Click();
     void mnuAbout_Click();
     void mnuDownload_Click();
 
+    // Companion program: the item of the other program starts it and closes this one.
+    void mnuAudio_Click();
+    void mnuVideo_Click();
+
     // Module values shared with the folder dialog.
     ModuleValues Module1;
+
+    // The medium that strStorage named when the card was chosen.
+    StorageCardIdentity storageCard;
+    // When the armed start time is due.
+    StartSchedule schedule;
 
     // Controls, in the window's top-down order. The video program's own controls
     // are null in the audio program.
@@ -193,6 +213,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void switchToCompanion();
     void createControls();
     void nameControls();
     void createMenus();

@@ -115,6 +115,8 @@ void Form1::Form_Unload()
         msgBox(joinLines({QStringLiteral("The settings could not be saved."), QString::fromLocal8Bit(e.what())}));
     }
     objFSO.reset();
+    // An armed start must not fire into a window that is going away.
+    Timer2->stop();
     cmdStop_Click();
     if (form9) {
         form9->hide();

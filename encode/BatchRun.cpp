@@ -5,7 +5,9 @@
 #include "app/controls/Colours.h"
 #include "app/controls/FileListBox.h"
 #include "app/controls/PictureButton.h"
+#include "encode/CopyStep.h"
 #include "encode/OutputName.h"
+#include "encode/RunControls.h"
 #include "encode/RunWait.h"
 #include "platform/PlatformError.h"
 #include "platform/encoder/MediaPlayer.h"
@@ -39,27 +41,6 @@ bool trimValuesMissing(const Form1& form)
 QString today(const Form1& form)
 {
     return Conventions::dayMonthText(form.services().clock->now().date());
-}
-
-// The output name of the current source, by the one rule of the run and the copy step.
-void deriveOutputFile(Form1& form)
-{
-    const Deliverable& program = form.deliverable();
-    const bool intoSourceFolder = sameFolder(*form.services().drives, form.File1->Path(), form.File2->Path());
-    form.Module1.strOutputFile = outputFileName(form.Module1.strSourceFile, program.OutputExtension,
-                                                program.AltOutputSuffix, intoSourceFolder);
-}
-
-void lockControlsForFile(Form1& form)
-{
-    form.cmdStart->setEnabled(false);
-    form.cmdReset->setEnabled(false);
-    form.cmdInput->setBackColor(Colours::RunButton);
-    form.cmdOutput->setBackColor(Colours::RunButton);
-    form.cmdInput->setEnabled(false);
-    form.cmdOutput->setEnabled(false);
-    form.Combo1->setEnabled(false);
-    form.File1->setEnabled(false);
 }
 
 void showFileStarting(Form1& form)
@@ -104,39 +85,6 @@ void showFileDone(Form1& form, const QString& runStartDate, float runStartClock)
     form.Line2->hide();
 }
 
-void copyOutputsToCard(Form1& form)
-{
-    form.ProgressBar1->setValue(0);
-    form.Line1->hide();
-    form.Line2->hide();
-    form.intCount = 0;
-    const int entries = form.File1->ListCount();
-    for (int index = 0; index < entries; ++index) {
-        if (!form.File1->Selected(index))
-            continue;
-        form.Module1.strSourceFile = form.File1->List(index);
-        deriveOutputFile(form);
-        form.intCount = Conventions::toInt16(index + 1);
-        form.Line1->show();
-        form.Line2->show();
-
-        // A reader without a card is skipped without a message.
-        if (!form.strStorage.isEmpty()) {
-            const QString cardRoot = form.strStorage + QStringLiteral(":\\");
-            form.objDrive = form.objFSO->GetDrive(form.objFSO->GetDriveName(cardRoot));
-            if (form.objDrive->IsReady())
-                form.objFSO->CopyFile(pathInFolder(form.File2->Path(), form.Module1.strOutputFile), cardRoot);
-        }
-
-        form.ProgressBar1->setValue(int(Conventions::roundHalfEven(100.0 * form.intCount / entries)));
-        // No events are processed while copying; the bar is drawn at once instead.
-        form.ProgressBar1->repaint();
-    }
-    form.ProgressBar1->setValue(0);
-    form.Line1->hide();
-    form.Line2->hide();
-}
-
 // What ends a run early: the message, then Stop and Reset give the window back.
 void endRunWithFailure(Form1& form, const QString& description)
 {
@@ -151,10 +99,11 @@ void endRunWithFailure(Form1& form, const QString& description)
 
 void Form1::cmdStart_Click()
 {
-    // The scheduled start may fire while a run is waiting in the event loop; one run
-    // at a time.
+    // One run at a time: the scheduled start, or a handler that runs while this run waits
+    // in the event loop or shows a message, never begins a run inside another.
     if (RunWait::of(*this))
         return;
+    RunWait wait(*this);
 
     try {
         companionMenuItem()->setEnabled(false);
@@ -173,19 +122,19 @@ void Form1::cmdStart_Click()
         const QString runStartDate = today(*this);
         Label5->show();
 
-        RunWait wait(*this);
+        RunOutputs outputs;
         for (int index = 0; index < File1->ListCount(); ++index) {
             if (!File1->Selected(index))
                 continue;
-            mnuTimer->setEnabled(false);
             showFileStarting(*this);
-            lockControlsForFile(*this);
+            lockRunControls(*this);
 
             Module1.strSourceFile = File1->List(index);
             deriveOutputFile(*this);
             probeLength(*this);
             SetupEncoderForFile();
 
+            outputs.beforeFile(*this);
             sngFileStart = clock.Timer();
             // A stopped report that came while no file was encoding (a Start that failed
             // half-way) must not end the wait for this one.
@@ -201,6 +150,7 @@ void Form1::cmdStart_Click()
                 return;
             }
             blnStopped = false;
+            outputs.afterFile(*this);
 
             // The encoder reports its stopped state after a failure too; such a file is
             // not done, and the run ends.
@@ -214,7 +164,7 @@ void Form1::cmdStart_Click()
 
         if (!chkCopytoStorage->isChecked())
             return;
-        copyOutputsToCard(*this);
+        copyOutputsToCard(*this, wait, outputs);
     } catch (const PlatformError& error) {
         endRunWithFailure(*this, error.description());
     } catch (const std::exception& error) {

@@ -35,7 +35,12 @@ RunWait* RunWait::of(const Form1& form)
 
 void RunWait::untilStopped()
 {
-    while (!m_form.blnStopped && !m_closing) {
+    untilDone([this] { return m_form.blnStopped; });
+}
+
+void RunWait::untilDone(const std::function<bool()>& done)
+{
+    while (!done() && !m_closing) {
         m_woken = false;
         m_loop.exec();
         // Only wake() quits this loop; any other end is the application quitting, and

@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 #include <QObject>
+#include <functional>
 
 class Form1;
 
@@ -24,6 +25,9 @@ public:
 
     // Returns once blnStopped is true or the window is closing.
     void untilStopped();
+    // Returns once done() is true or the window is closing; whatever makes done() true
+    // calls wake().
+    void untilDone(const std::function<bool()>& done);
     bool windowClosing() const { return m_closing; }
 
     // The state handler calls this when it has set blnStopped.

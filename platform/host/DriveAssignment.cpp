@@ -31,7 +31,7 @@ QList<DriveEntry> mountedMedia(const QList<MountEntry>& mounts, const QString& s
         if (fileSystemsSeen.contains(identity))
             continue;
         fileSystemsSeen.insert(identity);
-        media.append(DriveEntry{QChar(), mountPoint, *kind, mount.source});
+        media.append(DriveEntry{QChar(), mountPoint, *kind, mount.source, mount.readOnly});
     }
     return media;
 }
@@ -65,8 +65,10 @@ QList<DriveEntry> assignDriveLetters(const QString& prefix, const QList<MountEnt
 
     for (const DrivesFileEntry& line : drivesFile) {
         DriveEntry entry{line.letter, line.hostRoot, line.kind.value_or(DriveKind::Fixed), {}};
-        if (const MountEntry* mount = mountAt(mounts, line.hostRoot))
+        if (const MountEntry* mount = mountAt(mounts, line.hostRoot)) {
             entry.device = mount->source;
+            entry.readOnly = mount->readOnly;
+        }
         // Without a type word a mounted medium keeps the kind it was found to be.
         const auto medium = std::find_if(media.cbegin(), media.cend(),
                                          [&](const DriveEntry& m) { return m.hostRoot == line.hostRoot; });

@@ -17,6 +17,7 @@ struct DriveEntry {
     QString hostRoot;  // absolute host folder, no trailing slash except "/"
     DriveKind kind = DriveKind::Fixed;
     QString device;    // block device or share mounted at hostRoot ("/dev/sdb1"); empty for plain folders
+    bool readOnly = false; // the medium at hostRoot is mounted read-only
 };
 
 class DriveMap {

@@ -36,12 +36,15 @@ public:
 class FileSystemObject {
 public:
     explicit FileSystemObject(const DriveMap& drives);
+    virtual ~FileSystemObject() = default;
 
     bool FileExists(const QString& path) const;
     bool FolderExists(const QString& path) const;
     std::unique_ptr<TextStream> OpenTextFile(const QString& path) const;
     QString GetDriveName(const QString& root) const;                 // "E:\" -> "E:"
-    std::shared_ptr<Drive> GetDrive(const QString& driveName) const; // throws when no such drive
+    // Throws when no such drive. Virtual so that tests can give a drive the sizes of a
+    // card that a temporary folder cannot have (a full card, one of 64,000,000 bytes).
+    virtual std::shared_ptr<Drive> GetDrive(const QString& driveName) const;
     bool DriveExists(const QString& root) const;
     // Copies under the same name into the folder (ending in "\"), replacing a file there.
     void CopyFile(const QString& source, const QString& destinationFolder) const;

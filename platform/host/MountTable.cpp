@@ -41,6 +41,11 @@ QList<MountEntry> parseMountInfo(const QByteArray& content)
         entry.mountPoint = unescapeOctal(fields[4]);
         entry.fsType = QString::fromLatin1(fields[separator + 1]);
         entry.source = unescapeOctal(fields[separator + 2]);
+        // Either the mount itself or its file system may be read-only.
+        QList<QByteArray> options = fields[5].split(',');
+        if (separator + 3 < fields.size())
+            options += fields[separator + 3].split(',');
+        entry.readOnly = options.contains(QByteArray("ro"));
         entries.append(entry);
     }
     return entries;

@@ -11,6 +11,7 @@ struct MountEntry {
     QString mountPoint;
     QString fsType;     // "vfat", "iso9660", "nfs4", "fuse.sshfs" ...
     QString source;     // "/dev/sdb1", "server:/export", "//server/share"
+    bool readOnly = false; // mounted read-only (a card's write-protect switch gives this)
 };
 
 // Lines that do not have the mountinfo shape are left out.

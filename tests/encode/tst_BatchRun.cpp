@@ -475,7 +475,12 @@ void BatchRunTest::copyStepToTheCard()
     }
     run.clickStart();
 
-    QCOMPARE(run.boxes().texts(), QStringList());
+    // Nothing is skipped in silence: a reader without a card is reported, file by file.
+    const QStringList expectedBoxes = cardInReader
+        ? QStringList()
+        : QStringList{QStringLiteral("Not copied to the storage card:\r\na.wmv: there is no card in drive E:\r\n"
+                                     "b.wmv: there is no card in drive E:")};
+    QCOMPARE(run.boxes().texts(), expectedBoxes);
     if (cardInReader) {
         QCOMPARE(filesIn(card.path()), (QStringList{"a.wmv", "b.wmv"}));
         for (const QString& name : {QStringLiteral("a.wmv"), QStringLiteral("b.wmv")})
