@@ -2,6 +2,7 @@
 
 #include "FfmpegConversion.h"
 #include "ProcessRun.h"
+#include "SourcePicture.h"
 #include "moraengine/MediaLength.h"
 #include "moraengine/ProfileFormat.h"
 
@@ -91,7 +92,13 @@ CaseResult runCase(const BenchCase& c, const std::string& work, const std::strin
                                            "--player-seconds", playerSeconds};
     if (c.twoPass)
         engineCommand.push_back("--two-pass");
-    const auto ffmpegCommands = ffmpegConversion(profile, input, ffmpegOutput, c.twoPass, passLog);
+    // The ffmpeg program does the engine's picture work: one field of an interlaced
+    // picture, the picture kept in shape between bars.
+    SourcePicture picture;
+    if (profile.hasVideo)
+        picture = probeSourcePicture(input);
+    const auto ffmpegCommands = ffmpegConversion(profile, input, ffmpegOutput, c.twoPass, passLog,
+                                                 profile.hasVideo ? conversionFilters(picture, profile.video) : std::string());
 
     CaseResult result;
     result.loadBefore = loadText();
@@ -128,8 +135,10 @@ CaseResult runCase(const BenchCase& c, const std::string& work, const std::strin
     result.engineBytes = static_cast<int64_t>(fs::file_size(engineOutput));
     result.ffmpegBytes = static_cast<int64_t>(fs::file_size(ffmpegOutput));
     if (profile.hasVideo) {
-        result.engineQuality = measureQuality(engineOutput, input, profile.video);
-        result.ffmpegQuality = measureQuality(ffmpegOutput, input, profile.video);
+        const std::string reference = referenceFilters(picture, profile.video);
+        const std::string area = pictureArea(picture, profile.video);
+        result.engineQuality = measureQuality(engineOutput, input, profile.video, reference, area);
+        result.ffmpegQuality = measureQuality(ffmpegOutput, input, profile.video, reference, area);
     }
     return result;
 }
