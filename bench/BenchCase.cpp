@@ -2,6 +2,7 @@
 
 #include "FfmpegConversion.h"
 #include "ProcessRun.h"
+#include "SourcePicture.h"
 #include "moraengine/MediaLength.h"
 #include "moraengine/ProfileFormat.h"
 
@@ -91,7 +92,13 @@ CaseResult runCase(const BenchCase& c, const std::string& work, const std::strin
                                            "--player-seconds", playerSeconds};
     if (c.twoPass)
         engineCommand.push_back("--two-pass");
-    const auto ffmpegCommands = ffmpegConversion(profile, input, ffmpegOutput, c.twoPass, passLog);
+    // The ffmpeg program does the engine's picture work: one field of an interlaced
+    // picture, the picture kept in shape between bars.
+    SourcePicture picture;
+    if (profile.hasVideo)
+        picture = probeSourcePicture(input);
+    const auto ffmpegCommands = ffmpegConversion(profile, input, ffmpegOutput, c.twoPass, passLog,
+                                                 profile.hasVideo ? conversionFilters(picture, profile.video) : std::string());
 
     CaseResult result;
     result.loadBefore = loadText();
@@ -102,6 +109,7 @@ CaseResult runCase(const BenchCase& c, const std::string& work, const std::strin
                 const ProcessOutcome outcome = runOrThrow(engineCommand);
                 const auto values = keyValues(outcome.output);
                 result.engineWall.push_back(outcome.wallSeconds);
+                result.engineCpu.push_back(outcome.cpuSeconds);
                 result.enginePeakKb = std::max(result.enginePeakKb, outcome.peakKilobytes);
                 result.sourceMs = std::atoll(values.count("source_ms") ? values.at("source_ms").c_str() : "0");
                 for (const int mark : kTimeLeftMarks) {
@@ -113,12 +121,15 @@ CaseResult runCase(const BenchCase& c, const std::string& work, const std::strin
                 }
             } else {
                 double wall = 0.0;
+                double cpu = 0.0;
                 for (const auto& command : ffmpegCommands) {
                     const ProcessOutcome outcome = runOrThrow(command);
                     wall += outcome.wallSeconds;
+                    cpu += outcome.cpuSeconds;
                     result.ffmpegPeakKb = std::max(result.ffmpegPeakKb, outcome.peakKilobytes);
                 }
                 result.ffmpegWall.push_back(wall);
+                result.ffmpegCpu.push_back(cpu);
             }
         }
         std::fprintf(stderr, "  %s: run %d of %d: engine %.2f s, ffmpeg %.2f s\n", c.title.c_str(), run + 1, runs,
@@ -128,8 +139,10 @@ CaseResult runCase(const BenchCase& c, const std::string& work, const std::strin
     result.engineBytes = static_cast<int64_t>(fs::file_size(engineOutput));
     result.ffmpegBytes = static_cast<int64_t>(fs::file_size(ffmpegOutput));
     if (profile.hasVideo) {
-        result.engineQuality = measureQuality(engineOutput, input, profile.video);
-        result.ffmpegQuality = measureQuality(ffmpegOutput, input, profile.video);
+        const std::string reference = referenceFilters(picture, profile.video);
+        const std::string area = pictureArea(picture, profile.video);
+        result.engineQuality = measureQuality(engineOutput, input, profile.video, reference, area);
+        result.ffmpegQuality = measureQuality(ffmpegOutput, input, profile.video, reference, area);
     }
     return result;
 }
@@ -160,6 +173,11 @@ void printCase(const BenchCase& c, const CaseResult& r, const moraengine::Profil
     if (ffmpegWork > 0)
         std::printf("               without the start-up: engine %.2f s   ffmpeg %.2f s   ratio %.2f\n",
                     engine - startUp.engine, ffmpegWork, (engine - startUp.engine) / ffmpegWork);
+    const double engineCpu = median(r.engineCpu);
+    const double ffmpegCpu = median(r.ffmpegCpu);
+    std::printf("  processor    engine %.2f s [%s]   ffmpeg %.2f s [%s]   ratio %.2f\n", engineCpu,
+                runText(r.engineCpu).c_str(), ffmpegCpu, runText(r.ffmpegCpu).c_str(),
+                ffmpegCpu > 0 ? engineCpu / ffmpegCpu : 0.0);
     std::printf("  size         engine %lld bytes, expected %.0f (%d bps x %.3f s / 8): %+.2f %%   ffmpeg %lld bytes: "
                 "%+.2f %%\n",
                 static_cast<long long>(r.engineBytes), expected, profile.audienceBitRate, r.sourceMs / 1000.0,

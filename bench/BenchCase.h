@@ -32,6 +32,9 @@ struct TimeLeft {
 struct CaseResult {
     std::vector<double> engineWall;
     std::vector<double> ffmpegWall;
+    // Processor time a run: on a machine shared with other work, steadier than wall time.
+    std::vector<double> engineCpu;
+    std::vector<double> ffmpegCpu;
     long enginePeakKb = 0;
     long ffmpegPeakKb = 0;
     int64_t engineBytes = 0;

@@ -25,6 +25,20 @@ std::string demandingPicture(int width, int height, const std::string& rate, int
         + ")',noise=alls=6:allf=t,format=yuv420p";
 }
 
+// The demanding picture as interlaced camera material: drawn at the field rate, the card
+// crossing fast, then every two moments woven into one picture of two fields (top first).
+std::string interlacedPicture(int width, int height)
+{
+    const int cardWidth = width / 3 / 8 * 8;
+    const int cardHeight = height / 3 / 8 * 8;
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    return "mandelbrot=s=" + size + ":r=50:end_pts=400[bg];"
+        + "testsrc2=s=" + std::to_string(cardWidth) + "x" + std::to_string(cardHeight) + ":r=50[fg];"
+        + "[bg][fg]overlay=x='mod(t*" + std::to_string(width / 2) + "\\," + std::to_string(width - cardWidth)
+        + ")':y='mod(t*" + std::to_string(height / 10) + "\\," + std::to_string(height - cardHeight)
+        + ")',noise=alls=6:allf=t,format=yuv420p,tinterlace=mode=interleave_top,setfield=tff";
+}
+
 // Sound like music under hiss: two gliding tones with tremolo, and pink noise.
 std::string musicLikeSound(int sampleRate)
 {
@@ -55,6 +69,18 @@ Recipe recipeOf(Input input, const std::string& folder)
     case Input::Wav60:
         return {"sound-60s-v1.wav",
                 {"-f", "lavfi", "-i", musicLikeSound(44100), "-t", "60", "-c:a", "pcm_s16le", "-f", "wav"}};
+    case Input::DvdInterlaced60:
+        return {"dvd-interlaced-60s-v1.vob",
+                {"-f", "lavfi", "-i", interlacedPicture(720, 576), "-f", "lavfi", "-i", musicLikeSound(48000), "-t", "60",
+                 "-target", "pal-dvd", "-b:v", "8000k", "-maxrate", "9000k", "-bf", "2", "-flags", "+ildct+ilme", "-top", "1",
+                 "-aspect", "16:9", "-f", "vob"}};
+    case Input::NtscFilm60:
+        // Film at 24000/1001 pictures a second, spread over 30000/1001 interlaced ones by
+        // repeating a field of every other picture (3:2 pulldown), coded as interlaced.
+        return {"ntsc-film-60s-v1.vob",
+                {"-f", "lavfi", "-i", demandingPicture(720, 480, "24000/1001", 400) + ",telecine=first_field=top:pattern=23",
+                 "-f", "lavfi", "-i", musicLikeSound(48000), "-t", "60", "-target", "ntsc-dvd", "-b:v", "8000k",
+                 "-maxrate", "9000k", "-bf", "2", "-flags", "+ildct+ilme", "-top", "1", "-aspect", "16:9", "-f", "vob"}};
     case Input::Dvd15Min:
         // The short DVD fifteen times over, encoded anew so that its clock runs on: the
         // zoom of the short one cannot simply go on, as deeper zooms take ever longer to draw.

@@ -35,6 +35,8 @@ const std::vector<BenchCase>& benchCases()
         {"DVD 60 s two-pass", Input::Dvd60, "Rizuru ROR High CBR", true, false},
         {"VCD 60 s", Input::Vcd60, "Rizuru ROR Medium CBR", false, false},
         {"WAV 60 s", Input::Wav60, "Rizoze VOZ High CBR", false, false},
+        {"DVD 16:9 interlaced 60 s", Input::DvdInterlaced60, "Rizuru ROR High CBR", false, false},
+        {"NTSC film 60 s", Input::NtscFilm60, "Rizuru ROR High CBR", false, false},
         {"DVD 15 min", Input::Dvd15Min, "Rizuru ROR High CBR", false, true},
         {"DVD 15 min two-pass", Input::Dvd15Min, "Rizuru ROR High CBR", true, true},
     };

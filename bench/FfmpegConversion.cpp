@@ -18,15 +18,17 @@ std::string rateText(double framesPerSecond)
 
 std::vector<std::vector<std::string>> ffmpegConversion(const moraengine::ProfileData& profile,
                                                        const std::string& input, const std::string& output,
-                                                       bool twoPass, const std::string& passLogPrefix)
+                                                       bool twoPass, const std::string& passLogPrefix,
+                                                       const std::string& pictureFilters)
 {
     const std::vector<std::string> start{"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", input};
     std::vector<std::string> video;
     if (profile.hasVideo) {
         const int gop = static_cast<int>(std::lround(profile.video.frameRate * 4));  // as the engine keys
-        video = {"-map", "0:v:0", "-vf",
-                 "fps=" + rateText(profile.video.frameRate) + ",scale=" + std::to_string(profile.video.width) + ":"
-                     + std::to_string(profile.video.height),
+        const std::string filters = !pictureFilters.empty() ? pictureFilters
+            : "fps=" + rateText(profile.video.frameRate) + ",scale=" + std::to_string(profile.video.width) + ":"
+                + std::to_string(profile.video.height);
+        video = {"-map", "0:v:0", "-vf", filters,
                  "-c:v", "wmv2", "-b:v", std::to_string(profile.video.bitRate), "-g", std::to_string(gop)};
     }
     std::vector<std::string> audio;

@@ -80,6 +80,8 @@ ProcessOutcome runProcess(const std::vector<std::string>& arguments)
     ProcessOutcome outcome;
     outcome.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     outcome.peakKilobytes = usage.ru_maxrss;
+    outcome.cpuSeconds = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec
+        + usage.ru_stime.tv_usec / 1e6;
     outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     outcome.output = out.text();
     outcome.errors = err.text();

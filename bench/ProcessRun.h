@@ -12,6 +12,7 @@ struct ProcessOutcome {
     int exitCode = -1;       // -1 when it did not exit normally
     double wallSeconds = 0.0;
     long peakKilobytes = 0;  // ru_maxrss of the child
+    double cpuSeconds = 0.0; // processor time of the child, user and system
     std::string output;      // standard output, when captured
     std::string errors;      // standard error, when captured
 };

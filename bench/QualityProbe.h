@@ -17,6 +17,10 @@ struct Quality {
     bool measured = false;
 };
 
-Quality measureQuality(const std::string& encoded, const std::string& source, const moraengine::VideoSettings& video);
+// reference: the filters that make the reference from the source, and area: the part of
+// the frame that is compared (both as SourcePicture.h gives them); empty for the source
+// scaled to the whole frame, all of which is compared.
+Quality measureQuality(const std::string& encoded, const std::string& source, const moraengine::VideoSettings& video,
+                       const std::string& reference = std::string(), const std::string& area = std::string());
 
 } // namespace morabench

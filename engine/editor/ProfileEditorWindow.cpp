@@ -139,6 +139,15 @@ void ProfileEditorWindow::createWidgets()
     video->addRow(QStringLiteral("F&rame rate (fps):"), frameRateEdit);
     videoBitRateEdit = numberEdit(videoGroup, "videoBitRateEdit");
     video->addRow(QStringLiteral("Video &bit rate (Kbps):"), videoBitRateEdit);
+    fitBox = new QComboBox(videoGroup);
+    fitBox->setObjectName(QStringLiteral("fitBox"));
+    fitBox->addItem(QStringLiteral("Keep the picture's shape (black bars)"),
+                    static_cast<int>(moraengine::PictureFit::KeepShape));
+    fitBox->addItem(QStringLiteral("Stretch the picture to fill the frame"),
+                    static_cast<int>(moraengine::PictureFit::Stretch));
+    fitBox->setToolTip(QStringLiteral("A wide picture on a 4:3 frame keeps its shape between black bars, "
+                                      "or fills the frame and looks too tall"));
+    video->addRow(QStringLiteral("Picture &layout:"), fitBox);
     right->addWidget(videoGroup);
 
     audioGroup = new QGroupBox(QStringLiteral("A&udio (Windows Media Audio 2)"), central);
@@ -196,7 +205,7 @@ void ProfileEditorWindow::connectEdits()
                             audioBitRateEdit})
         connect(edit, &QLineEdit::textChanged, this, &ProfileEditorWindow::markDirty);
     connect(descriptionEdit, &QPlainTextEdit::textChanged, this, &ProfileEditorWindow::markDirty);
-    for (QComboBox* box : {modeBox, sampleRateBox, channelsBox})
+    for (QComboBox* box : {modeBox, fitBox, sampleRateBox, channelsBox})
         connect(box, &QComboBox::currentIndexChanged, this, &ProfileEditorWindow::markDirty);
     for (QGroupBox* group : {videoGroup, audioGroup})
         connect(group, &QGroupBox::toggled, this, &ProfileEditorWindow::markDirty);
@@ -273,6 +282,7 @@ void ProfileEditorWindow::showFields(const ProfileFields& fields)
     heightEdit->setText(fields.height);
     frameRateEdit->setText(fields.frameRate);
     videoBitRateEdit->setText(fields.videoKbps);
+    selectData(fitBox, static_cast<int>(fields.fit));
     audioGroup->setChecked(fields.hasAudio);
     audioBitRateEdit->setText(fields.audioKbps);
     selectData(sampleRateBox, fields.sampleRate);
@@ -292,6 +302,7 @@ ProfileFields ProfileEditorWindow::currentFields() const
     fields.height = heightEdit->text();
     fields.frameRate = frameRateEdit->text();
     fields.videoKbps = videoBitRateEdit->text();
+    fields.fit = static_cast<moraengine::PictureFit>(fitBox->currentData().toInt());
     fields.hasAudio = audioGroup->isChecked();
     fields.audioKbps = audioBitRateEdit->text();
     fields.sampleRate = sampleRateBox->currentData().toInt();
@@ -379,6 +390,7 @@ QWidget* ProfileEditorWindow::widgetOf(Field field) const
     case Field::Height: return heightEdit;
     case Field::FrameRate: return frameRateEdit;
     case Field::VideoBitRate: return videoBitRateEdit;
+    case Field::Fit: return fitBox;
     case Field::AudioBitRate: return audioBitRateEdit;
     case Field::SampleRate: return sampleRateBox;
     case Field::Channels: return channelsBox;

@@ -52,6 +52,7 @@ public:
     QLineEdit* heightEdit = nullptr;
     QLineEdit* frameRateEdit = nullptr;
     QLineEdit* videoBitRateEdit = nullptr;
+    QComboBox* fitBox = nullptr;  // keep the picture's shape (bars) or stretch it to the frame
     QGroupBox* audioGroup = nullptr;
     QLineEdit* audioBitRateEdit = nullptr;
     QComboBox* sampleRateBox = nullptr;

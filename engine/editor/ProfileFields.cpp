@@ -128,6 +128,7 @@ CheckedProfile checkFields(const ProfileFields& fields)
         profile.video.frameRate = check.frameRate(fields.frameRate);
         profile.video.bitRate = check.kbps(Field::VideoBitRate, fields.videoKbps, QStringLiteral("The video bit rate"),
                                            limits::minVideoKbps, limits::maxVideoKbps);
+        profile.video.fit = fields.fit;
     }
     profile.hasAudio = fields.hasAudio;
     if (fields.hasAudio) {
@@ -161,6 +162,7 @@ ProfileFields fieldsOf(const moraengine::ProfileData& profile)
     fields.height = QString::number(profile.video.height);
     fields.frameRate = frameRateText(profile.video.frameRate);
     fields.videoKbps = kbpsText(profile.video.bitRate);
+    fields.fit = profile.video.fit;
     fields.hasAudio = profile.hasAudio;
     fields.audioKbps = kbpsText(profile.audio.bitRate);
     fields.sampleRate = profile.audio.sampleRate;

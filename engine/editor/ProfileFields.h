@@ -21,6 +21,7 @@ enum class Field {
     Height,
     FrameRate,
     VideoBitRate,
+    Fit,
     AudioBitRate,
     SampleRate,
     Channels,
@@ -36,6 +37,7 @@ struct ProfileFields {
     QString height;
     QString frameRate;
     QString videoKbps;
+    moraengine::PictureFit fit = moraengine::PictureFit::KeepShape;
     bool hasAudio = false;
     QString audioKbps;
     int sampleRate = 0;

@@ -38,7 +38,9 @@ std::string describeProfile(const ProfileData& profile)
     if (profile.hasVideo) {
         const VideoSettings& v = profile.video;
         text += "Video:\tWindows Media Video 8, " + std::to_string(v.width) + " x " + std::to_string(v.height)
-            + ", " + frameRateText(v.frameRate) + " fps, " + kbpsText(v.bitRate) + " Kbps " + mode + "\r\n";
+            + ", " + frameRateText(v.frameRate) + " fps, " + kbpsText(v.bitRate) + " Kbps " + mode + ", "
+            + (v.fit == PictureFit::Stretch ? "picture stretched to fill the frame" : "picture keeps its shape (black bars)")
+            + "\r\n";
     }
     if (profile.hasAudio) {
         const AudioSettings& a = profile.audio;

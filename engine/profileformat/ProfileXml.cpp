@@ -78,6 +78,14 @@ ProfileData profileFromDocument(const pugi::xml_document& document)
         profile.video.height = requiredInt(video, "height");
         profile.video.frameRate = requiredNumber(video, "frameRate");
         profile.video.bitRate = requiredInt(video, "bitRate");
+        // Without the choice the picture keeps its shape, as in every shipped profile.
+        const std::string fit = video.attribute("fit").as_string("keep");
+        if (fit == "keep")
+            profile.video.fit = PictureFit::KeepShape;
+        else if (fit == "stretch")
+            profile.video.fit = PictureFit::Stretch;
+        else
+            throw ProfileFormatError("<video> fit must be keep or stretch");
     }
     if (const pugi::xml_node audio = root.child("audio")) {
         profile.hasAudio = true;
@@ -151,6 +159,7 @@ std::string serializeProfile(const ProfileData& profile)
         video.append_attribute("height") = profile.video.height;
         video.append_attribute("frameRate") = numberText(profile.video.frameRate).c_str();
         video.append_attribute("bitRate") = profile.video.bitRate;
+        video.append_attribute("fit") = profile.video.fit == PictureFit::Stretch ? "stretch" : "keep";
     }
     if (profile.hasAudio) {
         pugi::xml_node audio = root.append_child("audio");

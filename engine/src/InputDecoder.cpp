@@ -1,5 +1,7 @@
 #include "InputDecoder.h"
 
+#include "SkippablePictures.h"
+
 #include "moraengine/EngineApi.h"
 
 #include <algorithm>
@@ -92,6 +94,7 @@ void InputDecoder::rewindToStart()
         d->reachedUs = 0;
         d->nextUs = AV_NOPTS_VALUE;
         d->frames = 0;
+        d->undecoded = 0;
     }
     m_unwrapper = TimelineUnwrapper((m_input->iformat->flags & AVFMT_TS_DISCONT) != 0);
     m_checkSeekLanding = false;
@@ -120,6 +123,54 @@ int64_t InputDecoder::frameTime(StreamDecoder& decoder, const AVFrame* frame) co
     if (stamp != AV_NOPTS_VALUE)
         return av_rescale_q(stamp, m_input->streams[decoder.index]->time_base, AV_TIME_BASE_Q) - m_startUs;
     return decoder.nextUs != AV_NOPTS_VALUE ? decoder.nextUs : 0;
+}
+
+// Decoders of MPEG-2 and the like flag each interlaced picture themselves; for others the
+// container's field order (an AVI or QuickTime of camera material) tells.
+void InputDecoder::markFieldOrder(AVFrame* picture) const
+{
+    if (picture->interlaced_frame)
+        return;
+    switch (m_input->streams[m_video.index]->codecpar->field_order) {
+    case AV_FIELD_TT:
+    case AV_FIELD_TB:
+        picture->interlaced_frame = 1;
+        picture->top_field_first = 1;
+        break;
+    case AV_FIELD_BB:
+    case AV_FIELD_BT:
+        picture->interlaced_frame = 1;
+        picture->top_field_first = 0;
+        break;
+    default:
+        break;
+    }
+}
+
+// A B picture that the rate change drops is not decoded: nothing refers to it, so the
+// pictures decoded and shown are the same without it. Only while the reading position is
+// known (not while a seek's landing is checked) and for pictures with a time of their own.
+bool InputDecoder::leaveUndecoded(const AVPacket& packet)
+{
+    const AVCodecID codec = m_video.codec->codec_id;
+    if (m_request.outputFrameRate.num <= 0 || m_checkSeekLanding || packet.pts == AV_NOPTS_VALUE
+        || (codec != AV_CODEC_ID_MPEG1VIDEO && codec != AV_CODEC_ID_MPEG2VIDEO))
+        return false;
+    if (!holdsOnlyUnreferencedPictures(packet.data, packet.size))
+        return false;
+    const AVStream* stream = m_input->streams[m_video.index];
+    int64_t durationUs = 0;
+    if (packet.duration > 0) {
+        durationUs = av_rescale_q(packet.duration, stream->time_base, AV_TIME_BASE_Q);
+    } else if (stream->avg_frame_rate.num > 0 && stream->avg_frame_rate.den > 0) {
+        durationUs = av_rescale_q(1, av_inv_q(stream->avg_frame_rate), AV_TIME_BASE_Q);
+    }
+    const int64_t timeUs = av_rescale_q(packet.pts, stream->time_base, AV_TIME_BASE_Q) - m_startUs;
+    if (!rateChangeDrops(timeUs - m_request.markInUs, durationUs, m_request.outputFrameRate))
+        return false;
+    ++m_video.undecoded;
+    m_video.reachedUs = std::max(m_video.reachedUs, timeUs + durationUs);
+    return true;
 }
 
 bool InputDecoder::allPastMarkOut() const
@@ -173,6 +224,8 @@ bool InputDecoder::decodePacket(StreamDecoder& decoder, const AVPacket* packet, 
             av_frame_unref(m_frame.get());
             continue;
         }
+        if (&decoder == &m_video)
+            markFieldOrder(m_frame.get());
         handler(m_frame.get(), time);
         av_frame_unref(m_frame.get());
     }
@@ -222,7 +275,8 @@ InputDecoder::End InputDecoder::run(const std::atomic<bool>& cancel, const Frame
                 }
             }
             ++decoder->packets;
-            decodePacket(*decoder, packet.get(), decoder == &m_video ? onVideo : onAudio);
+            if (decoder != &m_video || !leaveUndecoded(*packet))
+                decodePacket(*decoder, packet.get(), decoder == &m_video ? onVideo : onAudio);
         }
         av_packet_unref(packet.get());
         if (allPastMarkOut())

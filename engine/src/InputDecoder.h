@@ -23,6 +23,9 @@ public:
         int64_t markInUs = 0;
         std::optional<int64_t> markOutUs;
         bool maySeek = true;  // false when the file's clock jumps: positions are then unreliable
+        // The pictures' rate after conversion: MPEG-1/2 B pictures that the rate change
+        // drops are left undecoded. 0/1 decodes every picture.
+        AVRational outputFrameRate{0, 1};
     };
     enum class End { EndOfFile, MarkOut, Cancelled };
     using FrameHandler = std::function<void(AVFrame* frame, int64_t timeUs)>;
@@ -40,6 +43,7 @@ public:
     int64_t videoReachedUs() const { return m_video.reachedUs; }
     int64_t audioReachedUs() const { return m_audio.reachedUs; }
     int64_t videoFrames() const { return m_video.frames; }
+    int64_t videoFramesLeftUndecoded() const { return m_video.undecoded; }
     int64_t audioFrames() const { return m_audio.frames; }
     int64_t decodeErrors() const { return m_video.errors + m_audio.errors; }
 
@@ -52,6 +56,7 @@ private:
         int64_t frames = 0;
         int64_t errors = 0;
         int64_t packets = 0;
+        int64_t undecoded = 0;  // pictures the rate change would drop, not decoded
         bool pastMarkOut = false;
     };
 
@@ -62,6 +67,8 @@ private:
     int64_t frameTime(StreamDecoder& decoder, const AVFrame* frame) const;
     int64_t frameDuration(const StreamDecoder& decoder, const AVFrame* frame) const;
     bool allPastMarkOut() const;
+    bool leaveUndecoded(const AVPacket& packet);
+    void markFieldOrder(AVFrame* picture) const;
 
     std::string m_path;
     Request m_request;

@@ -131,6 +131,8 @@ void PassPipeline::read(DecodedQueue& decoded)
     if (m_settings.markOutMs)
         request.markOutUs = *m_settings.markOutMs * 1000;
     request.maySeek = m_settings.timelineContinuous;
+    if (m_plan.video)
+        request.outputFrameRate = frameRateOf(m_settings.profile.video.frameRate);
     InputDecoder decoder(m_settings.inputPath, request);
 
     auto handOn = [&](bool video) {
@@ -177,8 +179,7 @@ void PassPipeline::convert(DecodedQueue& decoded, FrameQueue& converted)
         if (crop.left + crop.right >= frame->width || crop.top + crop.bottom >= frame->height)
             throw EngineError("The cropping margins leave nothing of the " + std::to_string(frame->width) + " x "
                               + std::to_string(frame->height) + " picture of " + m_settings.inputPath + ".");
-        video.emplace(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-                      frame->sample_aspect_ratio, crop, m_settings.profile.video);
+        video.emplace(*frame, crop, m_settings.profile.video);
     };
     auto onVideo = [&](FramePtr& frame, int64_t timeUs) {
         if (!video)

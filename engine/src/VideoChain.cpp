@@ -1,5 +1,7 @@
 #include "VideoChain.h"
 
+#include "PictureFitting.h"
+
 #include "moraengine/EngineApi.h"
 
 extern "C" {
@@ -8,6 +10,7 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <string>
@@ -24,34 +27,69 @@ AVRational frameRateOf(double framesPerSecond)
     return av_d2q(framesPerSecond, 100000);
 }
 
-VideoChain::VideoChain(int sourceWidth, int sourceHeight, AVPixelFormat sourceFormat, AVRational sampleAspect,
-                       const CropMargins& crop, const VideoSettings& target)
-    : m_frameRate(frameRateOf(target.frameRate)), m_width(sourceWidth), m_height(sourceHeight), m_format(sourceFormat)
+bool isInterlaced(const AVFrame& picture)
+{
+    return picture.interlaced_frame != 0;
+}
+
+VideoChain::VideoChain(const AVFrame& firstPicture, const CropMargins& crop, const VideoSettings& target)
+    : m_frameRate(frameRateOf(target.frameRate)), m_width(firstPicture.width), m_height(firstPicture.height),
+      m_format(static_cast<AVPixelFormat>(firstPicture.format)), m_deinterlace(isInterlaced(firstPicture))
 {
     m_graph.reset(avfilter_graph_alloc());
     if (!m_graph)
         throw std::bad_alloc();
     m_graph->nb_threads = 1;
 
+    AVRational sampleAspect = firstPicture.sample_aspect_ratio;
     if (sampleAspect.num <= 0 || sampleAspect.den <= 0)
-        sampleAspect = {1, 1};
-    const std::string sourceArgs = "video_size=" + std::to_string(sourceWidth) + "x" + std::to_string(sourceHeight)
-        + ":pix_fmt=" + std::to_string(sourceFormat) + ":time_base=1/1000000:pixel_aspect="
+        sampleAspect = {1, 1};  // no aspect information: square pixels
+    const std::string sourceArgs = "video_size=" + std::to_string(m_width) + "x" + std::to_string(m_height)
+        + ":pix_fmt=" + std::to_string(m_format) + ":time_base=1/1000000:pixel_aspect="
         + std::to_string(sampleAspect.num) + "/" + std::to_string(sampleAspect.den);
-    const int cropWidth = sourceWidth - crop.left - crop.right;
-    const int cropHeight = sourceHeight - crop.top - crop.bottom;
+    const int cropWidth = m_width - crop.left - crop.right;
+    const int cropHeight = m_height - crop.top - crop.bottom;
+    const PicturePlacement place = placePicture(cropWidth, cropHeight, sampleAspect, target.width, target.height, target.fit);
+
+    // An interlaced picture holds two moments, a field each; scaled as one picture, moving
+    // edges come out combed or doubled. When the picture's part of the frame has no more
+    // lines than a field (288 lines of a PAL picture, 240 of an NTSC one, for the
+    // handheld's 240), taking the first field in time is enough: it costs nothing (the
+    // filter only points into the picture), measured sharper than blending, above one
+    // motion-adaptive filter and within 0.002 SSIM of the best, at a fraction of their cost
+    // (engine README); needing no neighbouring pictures, it runs after the frame-rate
+    // change. The field is taken before the crop, whose margins then count in field lines,
+    // so that the colour lines, which alternate between the fields too, stay those of the
+    // same field. A taller frame would lose half its lines that way: a motion-adaptive
+    // filter (bwdif) fills them in, before the frame-rate change, as it compares each
+    // picture with its neighbours.
+    std::string deinterlaceStep;
+    std::string fieldStep;
+    int cropY = crop.top;
+    int scaledFromHeight = cropHeight;
+    if (m_deinterlace && place.height <= cropHeight / 2) {
+        fieldStep = std::string(",field=type=") + (firstPicture.top_field_first ? "top" : "bottom");
+        cropY = crop.top / 2;
+        scaledFromHeight = std::max(1, cropHeight / 2);
+    } else if (m_deinterlace) {
+        deinterlaceStep = "bwdif=mode=send_frame:parity=auto:deint=all,";
+    }
     // Shrinking to half the size or less (a DVD picture to the handheld's screen), the
     // scaler's area averaging costs half of what bicubic does and keeps nearly all of its
     // quality (SSIM of the coded picture about 0.006 lower); bicubic is too dear there for
-    // what it adds. Smaller changes of size keep bicubic: cheap there, and sharper.
-    const bool largeDownscale = cropWidth >= 2 * target.width && cropHeight >= 2 * target.height;
-    const std::string chain = "fps=fps=" + std::to_string(m_frameRate.num) + "/" + std::to_string(m_frameRate.den)
-        + ":start_time=0:round=near"
-        + ",crop=w=" + std::to_string(cropWidth) + ":h=" + std::to_string(cropHeight) + ":x="
-        + std::to_string(crop.left) + ":y=" + std::to_string(crop.top)
-        + ",scale=w=" + std::to_string(target.width) + ":h=" + std::to_string(target.height)
-        + (largeDownscale ? ":flags=area" : ":flags=bicubic")
-        + ",setsar=1,format=pix_fmts=yuv420p";
+    // what it adds. Smaller changes of size (one field into the frame) keep bicubic:
+    // cheap there, and sharper.
+    const bool largeDownscale = cropWidth >= 2 * place.width && scaledFromHeight >= 2 * place.height;
+    std::string chain = deinterlaceStep + "fps=fps=" + std::to_string(m_frameRate.num) + "/" + std::to_string(m_frameRate.den)
+        + ":start_time=0:round=near" + fieldStep
+        + ",crop=w=" + std::to_string(cropWidth) + ":h=" + std::to_string(scaledFromHeight) + ":x="
+        + std::to_string(crop.left) + ":y=" + std::to_string(cropY)
+        + ",scale=w=" + std::to_string(place.width) + ":h=" + std::to_string(place.height)
+        + (largeDownscale ? ":flags=area" : ":flags=bicubic") + ",format=pix_fmts=yuv420p";
+    if (!place.fillsFrame(target.width, target.height))
+        chain += ",pad=w=" + std::to_string(target.width) + ":h=" + std::to_string(target.height) + ":x="
+            + std::to_string(place.x) + ":y=" + std::to_string(place.y) + ":color=black";
+    chain += ",setsar=1";
 
     int result = avfilter_graph_create_filter(&m_source, avfilter_get_by_name("buffer"), "in", sourceArgs.c_str(),
                                               nullptr, m_graph.get());

@@ -8,11 +8,16 @@ namespace moraengine {
 
 enum class RateControl { CBR, VBR };
 
+// How the source picture meets the profile's frame: keeping its display shape inside the
+// frame, with centred black bars where the shapes differ, or stretched to fill it.
+enum class PictureFit { KeepShape, Stretch };
+
 struct VideoSettings {
     int width = 0;
     int height = 0;
     double frameRate = 0.0;  // frames per second, may be fractional (29.97)
     int bitRate = 0;
+    PictureFit fit = PictureFit::KeepShape;
 
     bool operator==(const VideoSettings&) const = default;
 };

@@ -7,7 +7,9 @@
 //     <name>Rizuru ROR Low CBR</name>
 //     <description>...</description>
 //     <audience bitRate="192000" mode="CBR"/>            mode: CBR or VBR
-//     <video width="320" height="240" frameRate="15" bitRate="160000"/>   optional
+//     <video width="320" height="240" frameRate="15" bitRate="160000" fit="keep"/>   optional
+//            fit: keep (the picture keeps its shape, with black bars; the default) or
+//            stretch (the picture fills the frame)
 //     <audio bitRate="32000" sampleRate="22050" channels="2"/>            optional
 //   </encoderProfile>
 //
