@@ -1,6 +1,7 @@
 #include "EncodeJob.h"
 
 #include "AsfWriter.h"
+#include "FaultSeam.h"
 #include "PassPipeline.h"
 #include "RateBudget.h"
 #include "StreamEncoder.h"
@@ -120,12 +121,23 @@ void EncodeJob::run()
     } catch (const std::bad_alloc&) {
         setError("The encoder ran out of memory while encoding " + m_settings.inputPath + ".");
     } catch (const std::exception& e) {
-        setError(e.what());
+        setError(namingTheFile(e.what()));
     }
     m_statistics.settleDuration();
     enterStopping();
     finishOutput(error().empty() && m_outputWritten);
     m_emit(EncoderState::Stopped);
+}
+
+// The chains, the encoders and the writer speak of "the sound", "a picture", "the
+// encoder"; the user must also learn which file failed. Their sentences that name no
+// file get the input's name in front here, where every failure of a file's encode ends.
+std::string EncodeJob::namingTheFile(const std::string& message) const
+{
+    if (message.find(m_settings.inputPath) != std::string::npos
+        || message.find(m_settings.outputPath) != std::string::npos)
+        return message;
+    return "The input file " + m_settings.inputPath + " could not be encoded: " + message;
 }
 
 void EncodeJob::finishOutput(bool keep)
@@ -244,6 +256,7 @@ void EncodeJob::runEncodingPass(const Analysis& analysis)
         // The rate control of the final pass knows exactly the pictures of the analysis.
         if (item.video && twoPass && videoFrames >= analysis.videoFrames)
             return;
+        faults::reach(FaultSite::Encoding);
         AVCodecContext* context = encoder.context();
         item.frame->pts = av_rescale_q(item.frame->pts, item.timeBase, context->time_base);
         if (item.video) {
