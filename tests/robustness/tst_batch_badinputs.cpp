@@ -32,7 +32,6 @@ QStringList filesIn(const QString& folder)
 
 void verifyAtRest(Form1& form)
 {
-    QCOMPARE(form.windowTitle(), form.deliverable().ProductTitle);
     QVERIFY(form.cmdStart->isEnabled());
     QVERIFY(form.cmdReset->isEnabled());
     QVERIFY(form.File1->isEnabled());
@@ -84,6 +83,8 @@ private slots:
             QVERIFY2(text.contains(QStringLiteral("C:\\In\\") + name), qPrintable(text));
             QVERIFY2(text.contains(message), qPrintable(text));
             QCOMPARE(filesIn(run.outputFolder()), QStringList{"a" + extension});
+            // Reset after the failure: the caption is the program's title alone.
+            QCOMPARE(run.form().windowTitle(), program.ProductTitle);
         } else {
             QCOMPARE(run.boxes().texts(), QStringList());
             QCOMPARE(filesIn(run.outputFolder()), (QStringList{"a" + extension, output}));
