@@ -229,6 +229,25 @@ private slots:
         QCOMPARE(filesIn(run.outputFolder()), QStringList{"b.wmv"});
         QVERIFY(form.cmdStart->isEnabled());
     }
+
+    // The window closed mid-file: the file under way is stopped (and kept whole, as by
+    // Stop), no other begins, nothing hidden is left and the sources are as they were.
+    void windowClosedMidFile()
+    {
+        RunWindow run(vidmoraConstants());
+        run.addSource(Fixture::LongVob, QStringLiteral("a.vob"));
+        run.addSource(Fixture::Avi, QStringLiteral("b.avi"));
+        run.select({QStringLiteral("a.vob"), QStringLiteral("b.avi")});
+        const QByteArray first = fileBytes(run.inputFile(QStringLiteral("a.vob")));
+        const QByteArray second = fileBytes(run.inputFile(QStringLiteral("b.avi")));
+        run.whenEncoded(1.0, [&] { run.form().close(); });
+        run.clickStart();
+        QCOMPARE(run.boxes().texts(), QStringList());
+        QCOMPARE(filesIn(run.outputFolder()), QStringList{"a.wmv"});
+        QCOMPARE(decodeErrors(run.outputFile(QStringLiteral("a.wmv"))), QString());
+        QCOMPARE(fileBytes(run.inputFile(QStringLiteral("a.vob"))), first);
+        QCOMPARE(fileBytes(run.inputFile(QStringLiteral("b.avi"))), second);
+    }
 };
 
 QTEST_MAIN(BatchFaultsTest)
