@@ -3,7 +3,12 @@
 // FFmpeg weighs when it guesses the format.
 #include "moraengine/MediaLength.h"
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -20,6 +25,13 @@ std::string scratchFile(uint8_t selector)
 }
 
 } // namespace
+
+// As in the programs: FFmpeg's commentary on damaged input is not printed.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    av_log_set_level(AV_LOG_QUIET);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
