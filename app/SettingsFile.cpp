@@ -1,7 +1,7 @@
 // The settings file beside the program: eleven lines, each value found by its line
 // number, so the section lines are there for a reader of the file, not for the program.
-#include "app/Conventions.h"
 #include "app/Form1.h"
+#include "app/SettingsLines.h"
 #include "app/controls/OptionButton.h"
 #include "platform/PlatformError.h"
 
@@ -34,13 +34,6 @@ const FileSystemObject& fileSystemOf(const Form1& form, std::optional<FileSystem
     if (form.objFSO)
         return *form.objFSO;
     return ownObject.emplace(*form.services().drives);
-}
-
-QString nextLine(const std::unique_ptr<TextStream>& stream)
-{
-    if (!stream)
-        throw PlatformError(QStringLiteral("File not open"));
-    return stream->ReadLine();
 }
 
 void applyOnePass(Form1& form)
@@ -110,35 +103,21 @@ void Form1::ReadFile()
     std::optional<FileSystemObject> ownObject;
     const FileSystemObject& fso = fileSystemOf(*this, ownObject);
 
-    // A missing line reads as nothing and nothing converts to 0. Text on the pass and
-    // first-run lines that is no number (or does not fit 16 bits) fails to convert
-    // and counts as missing: two-pass and no first run.
+    // A missing line reads as nothing and nothing converts to 0: two-pass and no
+    // first run.
     std::unique_ptr<TextStream> stream;
-    QString recalcValue;
-    qint16 passValue = 0;
-    qint16 firstRunValue = 0;
-
     skipOnFailure([&] { stream = fso.OpenTextFile(settingsFilePath(*this)); });
-    skipOnFailure([&] { nextLine(stream); });
-    skipOnFailure([&] { strProfileName = nextLine(stream); });
-    skipOnFailure([&] { nextLine(stream); });
-    skipOnFailure([&] { nextLine(stream); });
-    skipOnFailure([&] { recalcValue = nextLine(stream); });
-    skipOnFailure([&] { nextLine(stream); });
-    skipOnFailure([&] { nextLine(stream); });
-    skipOnFailure([&] { passValue = Conventions::textToInt16(nextLine(stream)); });
+    const SettingsValues values = readSettingsValues(stream.get());
+    if (values.profileName)
+        strProfileName = *values.profileName;
 
     // Through the option buttons and check boxes, so that their handlers set the
     // controls as a user's choice of the mode would.
-    if (passValue == 1)
+    if (values.pass == 1)
         applyOnePass(*this);
     else
         applyTwoPass(*this);
-
-    skipOnFailure([&] { nextLine(stream); });
-    skipOnFailure([&] { nextLine(stream); });
-    skipOnFailure([&] { firstRunValue = Conventions::textToInt16(nextLine(stream)); });
-    blnFirstRun = firstRunValue != 0;
+    blnFirstRun = values.firstRun != 0;
 
     skipOnFailure([&] {
         if (stream)
@@ -146,8 +125,8 @@ void Form1::ReadFile()
     });
 
     // Compared as text: " 1" is neither value and leaves the menu entry as it is.
-    if (recalcValue == QLatin1String("1"))
+    if (values.recalc == QLatin1String("1"))
         mnuRecalc->setChecked(true);
-    else if (recalcValue == QLatin1String("0"))
+    else if (values.recalc == QLatin1String("0"))
         mnuRecalc->setChecked(false);
 }

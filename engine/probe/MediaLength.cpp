@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <limits>
 #include <vector>
+#include <sys/stat.h>
 
 namespace moraengine {
 namespace {
@@ -32,6 +33,10 @@ InputContextPtr openOrThrow(const std::string& path)
             throw MediaProbeError("The file " + path + " does not exist.");
         if (reason == "unreadable")
             throw MediaProbeError("The file " + path + " cannot be read.");
+        // Said plainly: a copy that never got its bytes is not a file of the wrong kind.
+        struct stat status {};
+        if (::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size == 0)
+            throw MediaProbeError("The file " + path + " is empty.");
         throw MediaProbeError("The file " + path + " is not a media file that can be played.");
     }
     bool anyMedia = false;

@@ -1,5 +1,6 @@
 #include "AsfWriter.h"
 
+#include "FaultSeam.h"
 #include "moraengine/EngineApi.h"
 
 extern "C" {
@@ -69,6 +70,10 @@ int AsfWriter::addStream(const AVCodecContext* encoder)
 int AsfWriter::writeCallback(void* opaque, uint8_t* data, int size)
 {
     auto* self = static_cast<AsfWriter*>(opaque);
+    if (const int injected = faults::writeError()) {
+        self->m_writeErrno = injected;
+        return AVERROR(injected);
+    }
     int done = 0;
     while (done < size) {
         const ssize_t n = ::write(self->m_fd, data + done, static_cast<size_t>(size - done));

@@ -1,6 +1,7 @@
 #include "EncodeJob.h"
 
 #include "AsfWriter.h"
+#include "FaultSeam.h"
 #include "PassPipeline.h"
 #include "RateBudget.h"
 #include "StreamEncoder.h"
@@ -12,6 +13,9 @@
 #include <exception>
 #include <new>
 #include <optional>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace moraengine {
@@ -54,7 +58,8 @@ EncodeJob::~EncodeJob()
     join();
     if (m_settings.temporaryOutputFd >= 0) {
         ::close(m_settings.temporaryOutputFd);
-        ::unlink(m_settings.temporaryOutputPath.c_str());
+        if (!m_settings.temporaryOutputUnnamed)
+            ::unlink(m_settings.temporaryOutputPath.c_str());
     }
 }
 
@@ -120,12 +125,23 @@ void EncodeJob::run()
     } catch (const std::bad_alloc&) {
         setError("The encoder ran out of memory while encoding " + m_settings.inputPath + ".");
     } catch (const std::exception& e) {
-        setError(e.what());
+        setError(namingTheFile(e.what()));
     }
     m_statistics.settleDuration();
     enterStopping();
     finishOutput(error().empty() && m_outputWritten);
     m_emit(EncoderState::Stopped);
+}
+
+// The chains, the encoders and the writer speak of "the sound", "a picture", "the
+// encoder"; the user must also learn which file failed. Their sentences that name no
+// file get the input's name in front here, where every failure of a file's encode ends.
+std::string EncodeJob::namingTheFile(const std::string& message) const
+{
+    if (message.find(m_settings.inputPath) != std::string::npos
+        || message.find(m_settings.outputPath) != std::string::npos)
+        return message;
+    return "The input file " + m_settings.inputPath + " could not be encoded: " + message;
 }
 
 void EncodeJob::finishOutput(bool keep)
@@ -138,12 +154,39 @@ void EncodeJob::finishOutput(bool keep)
         setError("The output file " + m_settings.outputPath + " cannot be written to its disk.");
         keep = false;
     }
+    const std::string& hidden = m_settings.temporaryOutputPath;
+    bool named = !m_settings.temporaryOutputUnnamed;
+    if (keep && !named) {
+        // The file gets its hidden name first: a link cannot replace an older output,
+        // the rename below can, in one step.
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        named = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, hidden.c_str(), AT_SYMLINK_FOLLOW) == 0;
+        if (!named) {
+            setError(cannotCreateOutput(errno));
+            keep = false;
+        }
+    }
     ::close(fd);
-    if (keep && std::rename(m_settings.temporaryOutputPath.c_str(), m_settings.outputPath.c_str()) == 0)
+    if (keep && std::rename(hidden.c_str(), m_settings.outputPath.c_str()) == 0)
         return;
     if (keep)
-        setError("The output file " + m_settings.outputPath + " cannot be created.");
-    ::unlink(m_settings.temporaryOutputPath.c_str());
+        setError(cannotCreateOutput(errno));
+    if (named)
+        ::unlink(hidden.c_str());
+}
+
+std::string EncodeJob::cannotCreateOutput(int error) const
+{
+    const std::string& output = m_settings.outputPath;
+    const std::string folder = output.substr(0, output.find_last_of('/'));
+    if (error == ENOENT || error == ENOTDIR)
+        return "The output folder " + folder + " was removed while " + output + " was encoded: the file cannot be created.";
+    if (error == EACCES || error == EPERM || error == EROFS)
+        return "The output folder " + folder + " cannot be written to any more: the output file " + output
+               + " cannot be created.";
+    if (error == ENOSPC || error == EDQUOT)
+        return "The disk is full: the output file " + output + " cannot be created.";
+    return "The output file " + output + " cannot be created (" + std::strerror(error) + ").";
 }
 
 void EncodeJob::runPass(const PassPlan& plan, const std::function<void(QueuedFrame&)>& consume)
@@ -244,6 +287,7 @@ void EncodeJob::runEncodingPass(const Analysis& analysis)
         // The rate control of the final pass knows exactly the pictures of the analysis.
         if (item.video && twoPass && videoFrames >= analysis.videoFrames)
             return;
+        faults::reach(FaultSite::Encoding);
         AVCodecContext* context = encoder.context();
         item.frame->pts = av_rescale_q(item.frame->pts, item.timeBase, context->time_base);
         if (item.video) {

@@ -43,6 +43,8 @@ private:
     void finishOutput(bool keep);
     void enterStopping();
     void setError(const std::string& error);
+    std::string namingTheFile(const std::string& message) const;
+    std::string cannotCreateOutput(int error) const;
 
     JobSettings m_settings;
     StatisticsBoard& m_statistics;

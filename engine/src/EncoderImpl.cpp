@@ -24,20 +24,35 @@ bool sameFile(const std::string& a, const std::string& b)
         && first.st_ino == second.st_ino;
 }
 
-// A new hidden file beside target, created with the ordinary permissions (mode 0666
-// less the umask) that the finished file keeps.
-int createTemporaryBeside(const std::string& target, std::string& path)
+// A new file beside target, created with the ordinary permissions (mode 0666 less the
+// umask) that the finished file keeps. Where the file system allows, the file has no
+// name until it is complete (unnamed is then true and path the hidden name it will be
+// linked under), so a folder that is removed or made read-only during the encode, or a
+// crash, leaves nothing behind; elsewhere (FAT cards) it is a hidden file from the start.
+int createTemporaryBeside(const std::string& target, std::string& path, bool& unnamed)
 {
     const std::filesystem::path targetPath(target);
     static std::atomic<unsigned> counter{0};
+    const std::string folder = targetPath.parent_path().string();
+    const int anonymous = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    unnamed = anonymous >= 0;
+    if (anonymous < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+        return -1;
     for (int attempt = 0; attempt < 100; ++attempt) {
         path = (targetPath.parent_path() / ("." + targetPath.filename().string() + "." + std::to_string(::getpid())
                                             + "-" + std::to_string(counter++) + ".encoding"))
                    .string();
+        if (unnamed) {
+            if (::access(path.c_str(), F_OK) == 0)
+                continue;
+            return anonymous;
+        }
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
+    if (unnamed)
+        ::close(anonymous);
     errno = EEXIST;
     return -1;
 }
@@ -216,7 +231,8 @@ void EncoderImpl::start()
     // The output is written under a hidden name beside its target and takes the target's
     // name only when complete, so a failed file never replaces anything.
     std::string temporaryPath;
-    const int fd = createTemporaryBeside(m_outputPath, temporaryPath);
+    bool unnamed = false;
+    const int fd = createTemporaryBeside(m_outputPath, temporaryPath, unnamed);
     if (fd < 0) {
         const int error = errno;
         if (error == ENOSPC || error == EDQUOT)
@@ -227,6 +243,7 @@ void EncoderImpl::start()
     }
     settings.temporaryOutputPath = temporaryPath;
     settings.temporaryOutputFd = fd;
+    settings.temporaryOutputUnnamed = unnamed;
 
     // The figures of the last file must not show while this one starts.
     m_statistics.reset(settings.profile.audienceBitRate);

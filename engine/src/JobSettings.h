@@ -24,6 +24,7 @@ struct JobSettings {
     std::string outputPath;
     std::string temporaryOutputPath;  // written, then renamed to outputPath
     int temporaryOutputFd = -1;       // open for writing; the job takes it over
+    bool temporaryOutputUnnamed = false;  // no name yet: linked as temporaryOutputPath when complete
     ProfileData profile;
     bool encodeVideo = false;
     bool encodeAudio = false;

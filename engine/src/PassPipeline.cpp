@@ -1,6 +1,7 @@
 #include "PassPipeline.h"
 
 #include "AudioChain.h"
+#include "FaultSeam.h"
 #include "InputDecoder.h"
 #include "VideoChain.h"
 #include "moraengine/EngineApi.h"
@@ -137,6 +138,7 @@ void PassPipeline::read(DecodedQueue& decoded)
 
     auto handOn = [&](bool video) {
         return [&, video](AVFrame* frame, int64_t timeUs) {
+            faults::reach(FaultSite::Reading);
             FramePtr copy = makeFrame();
             av_frame_move_ref(copy.get(), frame);
             if (!decoded.push(DecodedFrame{video, std::move(copy), timeUs, 0}))
@@ -188,6 +190,7 @@ void PassPipeline::convert(DecodedQueue& decoded, FrameQueue& converted)
             pending = std::move(frame);
             return true;
         }
+        faults::reach(FaultSite::PictureConversion);
         if (pending) {
             video->push(pending.get(), 0);
             pending.reset();
@@ -199,6 +202,7 @@ void PassPipeline::convert(DecodedQueue& decoded, FrameQueue& converted)
         const int64_t durationUs = frame->sample_rate > 0 ? av_rescale(frame->nb_samples, AV_TIME_BASE, frame->sample_rate) : 0;
         if (timeUs + durationUs <= markInUs)
             return true;
+        faults::reach(FaultSite::SoundConversion);
         audio->push(frame, timeUs - markInUs);
         return forward(false);
     };

@@ -1,0 +1,157 @@
+#include "BadInputs.h"
+
+#include "support/MediaFixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QProcess>
+#include <QtEndian>
+
+#include <stdexcept>
+
+namespace moratest {
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + path.toStdString());
+    return file.readAll();
+}
+
+void writeAll(const QString& path, const QByteArray& data)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data) != data.size())
+        throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+void runFfmpeg(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("ffmpeg"), QStringList{"-nostdin", "-v", "error", "-y"} + arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        throw std::runtime_error("ffmpeg failed: " + process.readAllStandardError().toStdString());
+}
+
+QString corpusFolder()
+{
+    QString base = qEnvironmentVariable("MORA_TEST_BUILD_DIR");
+    if (base.isEmpty())
+        base = QDir::tempPath();
+    const QString folder = base + QStringLiteral("/test-fixtures/bad-inputs-1");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QByteArray cutAt(const QByteArray& data, int percent)
+{
+    return data.left(data.size() * percent / 100);
+}
+
+// One byte in every few kilobytes inverted, past the first headers: the damage a
+// scratched disc or a bad sector leaves scattered over a file.
+QByteArray flipped(QByteArray data, int every)
+{
+    for (qsizetype i = 2048 + every / 2; i < data.size(); i += every)
+        data[i] = char(~data[i]);
+    return data;
+}
+
+// The data chunk of a PCM WAV made to claim the given share of its real length.
+QByteArray wavWithDataLength(QByteArray data, double share)
+{
+    const qsizetype chunk = data.indexOf("data", 12);
+    if (chunk < 0)
+        throw std::runtime_error("no data chunk in the WAV fixture");
+    const quint32 real = qFromLittleEndian<quint32>(data.constData() + chunk + 4);
+    qToLittleEndian<quint32>(quint32(real * share), data.data() + chunk + 4);
+    return data;
+}
+
+void make(const QString& name, const QString& target)
+{
+    if (name.startsWith(QLatin1String("empty.")))
+        return writeAll(target, QByteArray());
+    if (name == QLatin1String("notes.vob"))
+        return writeAll(target, QByteArray("Shopping list\r\nbread\r\nmilk\r\n").repeated(200));
+    const QByteArray vob = readAll(mediaFixture(Fixture::DvdVob));
+    if (name == QLatin1String("cut1.vob"))
+        return writeAll(target, cutAt(vob, 1));
+    if (name == QLatin1String("cut50.vob"))
+        return writeAll(target, cutAt(vob, 50));
+    if (name == QLatin1String("cut99.vob"))
+        return writeAll(target, cutAt(vob, 99));
+    if (name == QLatin1String("flipped.vob"))
+        return writeAll(target, flipped(vob, 4096));
+    if (name == QLatin1String("cut50.avi"))
+        return writeAll(target, cutAt(readAll(mediaFixture(Fixture::Avi)), 50));
+    if (name == QLatin1String("flipped.avi"))
+        return writeAll(target, flipped(readAll(mediaFixture(Fixture::Avi)), 8192));
+    if (name == QLatin1String("longheader.wav"))
+        return writeAll(target, wavWithDataLength(readAll(mediaFixture(Fixture::Wav)), 4.0));
+    if (name == QLatin1String("shortheader.wav"))
+        return writeAll(target, wavWithDataLength(readAll(mediaFixture(Fixture::Wav)), 0.5));
+    if (name == QLatin1String("nosound.vob"))
+        return runFfmpeg({"-f", "lavfi", "-i", "testsrc2=s=352x288:r=25:d=3", "-target", "pal-dvd", "-s", "352x288",
+                          "-an", "-f", "vob", target});
+    if (name == QLatin1String("latesound.vob"))
+        return runFfmpeg({"-f", "lavfi", "-i", "testsrc2=s=352x288:r=25:d=13", "-f", "lavfi", "-i",
+                          "sine=f=440:r=48000:d=3", "-map", "0:v", "-map", "1:a", "-af", "adelay=10s:all=1",
+                          "-target", "pal-dvd", "-s", "352x288", "-f", "vob", target});
+    if (name == QLatin1String("latepicture.vob"))
+        return runFfmpeg({"-f", "lavfi", "-i", "sine=f=440:r=48000:d=13", "-itsoffset", "10", "-f", "lavfi", "-i",
+                          "testsrc2=s=352x288:r=25:d=3", "-map", "0:a", "-map", "1:v", "-target", "pal-dvd", "-s",
+                          "352x288", "-f", "vob", target});
+    throw std::runtime_error("no bad input named " + name.toStdString());
+}
+
+} // namespace
+
+QList<BadInput> badInputs()
+{
+    QList<BadInput> cases;
+    for (const char* extension : {"vob", "dat", "mpg", "mpeg", "avi", "wmv", "wav", "mp3"})
+        cases.append({QStringLiteral("empty.") + extension, true, QStringLiteral("is empty"), 0});
+    cases.append({"notes.vob", true, "not a media file", 0});
+    // An MPEG program stream states no length: cut anywhere, it is a shorter recording.
+    cases.append({"cut1.vob", false, "", 0.0});
+    cases.append({"cut50.vob", false, "", 1.5});
+    cases.append({"cut99.vob", false, "", 3.5});
+    cases.append({"flipped.vob", false, "", 3.5});
+    // An AVI's header promises its length: half of it missing is a file cut off.
+    cases.append({"cut50.avi", true, "ends early", 0});
+    cases.append({"flipped.avi", false, "", 3.5});
+    cases.append({"nosound.vob", true, "has no sound", 0});
+    cases.append({"longheader.wav", false, "", 3.5});
+    cases.append({"shortheader.wav", false, "", 1.8});
+    cases.append({"latesound.vob", false, "", 12.5});
+    cases.append({"latepicture.vob", false, "", 12.5});
+    return cases;
+}
+
+QString makeBadInput(const QString& name, const QString& folder)
+{
+    const QString original = corpusFolder() + QLatin1Char('/') + name;
+    {
+        // Several test programs may ask for the same case at once.
+        QLockFile lock(original + QStringLiteral(".lock"));
+        lock.lock();
+        if (!QFile::exists(original)) {
+            const QString part = original + QStringLiteral(".part");
+            make(name, part);
+            if (!QFile::rename(part, original))
+                throw std::runtime_error("cannot keep " + original.toStdString());
+        }
+    }
+    const QString target = folder + QLatin1Char('/') + name;
+    QFile::remove(target);
+    if (!QFile::copy(original, target))
+        throw std::runtime_error("cannot copy " + original.toStdString());
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    return target;
+}
+
+} // namespace moratest
