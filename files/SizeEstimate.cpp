@@ -40,10 +40,7 @@ void Form1::EstimateFileSize()
 
     MediaPlayer1->setFileName(clickedFilePath(*File1));
     MediaPlayer1->Open();
-    const double kB = ExpectedSize::kilobytes(MediaPlayer1->Duration(), kbps);
-    Label5->setText(ExpectedSize::kilobytesText(kB));
-    if (kB >= 1024)
-        Label5->setText(ExpectedSize::megabytesText(ExpectedSize::megabytes(MediaPlayer1->Duration(), kbps)));
+    Label5->setText(ExpectedSize::text(MediaPlayer1->Duration(), kbps));
 }
 
 void showExpectedSizeWhenCalculating(Form1& form)

@@ -222,15 +222,15 @@ void ProfileListTest::estimateFollowsAPickWhileCalculateFileSizeIsChecked()
     form.Label6->show();
     window.boxes().clear();
 
-    // Whole seconds times the audience rate in Kbps over 8.
-    const int seconds = qRound(moratest::fixtureSeconds(Fixture::Avi));
+    // The clip's 4 s at Test Small's 96 Kbps (64 + 32) make 48 kB; at Test Large's
+    // 464 Kbps (400 + 64), 232 kB.
     QVERIFY(window.pick(QStringLiteral("Test Small")));
-    QCOMPARE(form.Label5->text(), QStringLiteral("expected file size: %1 kB").arg(seconds * 96 / 8));
+    QCOMPARE(form.Label5->text(), QStringLiteral("expected file size: 48 kB"));
     QVERIFY(form.Label5->isVisibleTo(&form));
     QVERIFY(!form.Label6->isVisibleTo(&form));
 
     QVERIFY(window.pick(QStringLiteral("Test Large")));
-    QCOMPARE(form.Label5->text(), QStringLiteral("expected file size: %1 kB").arg(seconds * 464 / 8));
+    QCOMPARE(form.Label5->text(), QStringLiteral("expected file size: 232 kB"));
     QVERIFY(window.boxes().boxes().isEmpty());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
