@@ -341,29 +341,22 @@ void DirTreeTest::unreadableFolderGetsNoChildrenButIsStillChosen()
     openForLooking(drives.path(), drives.path() + QStringLiteral("/d"));
     QVERIFY(QFile::setPermissions(lockedFolder, QFileDevice::Permissions()));
     const auto map = drives.map();
-    int children = -1;
-    QString path;
-    int clickCount = -1;
-    int listed = -1;
-    {
+    ShownTree shown(*map);
+    QSignalSpy clicks(&shown.tree, &DirTree::Click);
+    QTreeWidgetItem* drive = driveNode(shown.tree, QLatin1Char('D'));
+    QTreeWidgetItem* locked = drive ? childByText(drive, QStringLiteral("Locked")) : nullptr;
+    if (locked) {
         const OrdinaryUserAccess ordinaryUser;
-        ShownTree shown(*map);
-        QSignalSpy clicks(&shown.tree, &DirTree::Click);
-        QTreeWidgetItem* drive = driveNode(shown.tree, QLatin1Char('D'));
-        QTreeWidgetItem* locked = drive ? childByText(drive, QStringLiteral("Locked")) : nullptr;
-        if (locked) {
-            clickNode(shown.view(), locked);
-            children = locked->childCount();
-        }
-        path = shown.tree.path();
-        clickCount = int(clicks.count());
-        listed = shown.tree.List1()->count();
+        clickNode(shown.view(), locked);
     }
     QFile::setPermissions(lockedFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QCOMPARE(children, 0);
-    QCOMPARE(path, QStringLiteral("D:\\Locked\\"));
-    QCOMPARE(clickCount, 1);
-    QCOMPARE(listed, 0);
+    QVERIFY(locked);
+    QCOMPARE(locked->childCount(), 0);
+    QCOMPARE(shown.tree.path(), QStringLiteral("D:\\Locked\\"));
+    // Bringing the node into sight expands D:, which clicks Locked and then D: itself;
+    // the user's click on Locked is the third.
+    QCOMPARE(clicks.count(), 3);
+    QCOMPARE(shown.tree.List1()->count(), 0);
 }
 
 void DirTreeTest::properCaseRules_data()

@@ -309,14 +309,17 @@ void ProfileListTest::currentProfileShowsNameAndTheEnginesDescription()
 
     form.mnuCurrentProfile->trigger();
 
-    const QString details = wm::CreateProfileManager(window.prefix().drives(), window.prefix().systemDrive())
-                                ->ProfileDetails(QStringLiteral("Test Small"), 0);
-    QVERIFY(details.startsWith(QLatin1String("Audience:\t96 Kbps")));
+    // The profile's name, an empty line and the engine's description of Test Small.
     QCOMPARE(window.boxes().boxes().size(), 1);
     const ScriptedMessageBoxes::Box box = window.boxes().boxes().first();
     QCOMPARE(box.title, QStringLiteral("Vidmora"));
     QCOMPARE(box.buttons, MsgButtons::OK);
-    QCOMPARE(box.text, QStringLiteral("Test Small\r\n\r\n") + details);
+    QCOMPARE(box.text, QStringLiteral("Test Small\r\n\r\n"
+                                      "Audience:\t96 Kbps\r\n"
+                                      "Video:\tWindows Media Video 8, 176 x 144, 15 fps, 64 Kbps CBR\r\n"
+                                      "Audio:\tWindows Media Audio 2, 32 Kbps, 22050 Hz, stereo\r\n"
+                                      "Name:\tTest Small\r\n"
+                                      "Description:\tmade by a test"));
 }
 
 void ProfileListTest::currentProfileWithoutAProfileSaysSo()
