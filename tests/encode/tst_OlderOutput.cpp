@@ -72,7 +72,10 @@ void OlderOutputTest::failedFileLeavesItUntouched_data()
     QTest::addColumn<int>("fixture");
     QTest::addColumn<QString>("source");
     QTest::addColumn<bool>("failsWhileEncoding");
-    QTest::newRow("refused before encoding") << int(Fixture::NotMedia) << "b.mpg" << false;
+    // A clip without sound: its length is found, then the encoder refuses it for a
+    // profile with sound once the output is named.
+    QTest::newRow("refused at the encoder's set-up") << int(Fixture::SilentVideo) << "b.avi" << false;
+    QTest::newRow("no media at all") << int(Fixture::NotMedia) << "b.mpg" << false;
     QTest::newRow("failing while encoding") << int(Fixture::LongVob) << "b.vob" << true;
 }
 
