@@ -226,5 +226,6 @@ private:
     bool m_unloaded = false;
 };
 
-// Twips (1440 to the inch) to pixels at 96 dots per inch.
-constexpr int twips(int value) { return (value * 2 + 15) / 30; }
+// Twips (1440 to the inch) to pixels at 96 dots per inch, to the nearest pixel; a half
+// pixel goes away from zero, so a place above or left of the edge rounds as one below.
+constexpr int twips(int value) { return value >= 0 ? (value * 2 + 15) / 30 : -((-value * 2 + 15) / 30); }

@@ -39,4 +39,10 @@ QString megabytesText(double MB)
     return QStringLiteral("expected file size: ") + Conventions::decimalText(MB, 2) + QStringLiteral(" MB");
 }
 
+QString text(double seconds, qint16 kbps)
+{
+    const double kB = kilobytes(seconds, kbps);
+    return kB >= 1024 ? megabytesText(megabytes(seconds, kbps)) : kilobytesText(kB);
+}
+
 } // namespace ExpectedSize

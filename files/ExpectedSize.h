@@ -23,4 +23,7 @@ double megabytes(double seconds, qint16 kbps);
 QString kilobytesText(double kB);
 QString megabytesText(double MB);
 
+// The status line of the estimate: in kB below 1024 kB, in MB from there on.
+QString text(double seconds, qint16 kbps);
+
 } // namespace ExpectedSize

@@ -25,10 +25,7 @@ QString clickedFilePath(const FileListBox& list)
 
 void showExpectedSize(Form1& form, double seconds, qint16 kbps)
 {
-    const double kB = ExpectedSize::kilobytes(seconds, kbps);
-    form.Label5->setText(ExpectedSize::kilobytesText(kB));
-    if (kB >= 1024)
-        form.Label5->setText(ExpectedSize::megabytesText(ExpectedSize::megabytes(seconds, kbps)));
+    form.Label5->setText(ExpectedSize::text(seconds, kbps));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 void RecordingProgramStarter::StartProgram(const QString& program, const QString& argument)
 {
+    attempts.append({program, argument});
     if (!failWith.isEmpty())
         throw PlatformError(failWith);
     starts.append({program, argument});

@@ -19,7 +19,8 @@ public:
     };
     void StartProgram(const QString& program, const QString& argument = QString()) override;
 
-    QList<Start> starts;
+    QList<Start> starts;    // the starts that succeeded
+    QList<Start> attempts;  // every start asked for, failed ones included
     QString failWith;   // when not empty, every start throws PlatformError(failWith)
 };
 

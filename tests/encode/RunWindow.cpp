@@ -2,7 +2,6 @@
 
 #include "app/controls/FileListBox.h"
 #include "app/controls/PictureButton.h"
-#include "platform/host/FileSystemObject.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -10,50 +9,51 @@
 #include <QTimer>
 #include <QtTest>
 
+namespace {
+
+// The settings file beside the program, as the window writes it on closing: the profile,
+// no size estimate, one pass (two-pass tests choose it through the window), no first run.
+void writeSettings(const moratest::TestPrefix& prefix, const Deliverable& program, const QString& profileName)
+{
+    const QStringList lines{program.ProfileSectionKey, profileName, QString(), QStringLiteral("[recalc]"),
+                            QStringLiteral("0"), QString(), QStringLiteral("[pass]"), QStringLiteral("1"),
+                            QString(), QStringLiteral("[FirstRun]"), QStringLiteral("0")};
+    QByteArray content;
+    for (const QString& line : lines)
+        content += line.toUtf8() + "\r\n";
+    const QString path = prefix.programFolder() + QLatin1Char('/') + QString(program.SettingsFileName).remove(QLatin1Char('\\'));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        qFatal("Cannot write the settings file %s", qPrintable(path));
+}
+
+} // namespace
+
 RunWindow::RunWindow(const Deliverable& program, const QString& profileName)
     : m_profileName(profileName.isEmpty() ? defaultProfile(program) : profileName)
 {
     if (!m_prefix.isValid())
         qFatal("The temporary prefix could not be laid out.");
+    // As on a machine where the profiles were set up and the profile chosen before: the
+    // window's own start-up then binds the encoder, fills the profile list and chooses
+    // the profile, so a run goes through the binding the program makes.
     m_prefix.installShippedProfiles();
+    writeSettings(m_prefix, program, m_profileName);
     QDir().mkpath(inputFolder());
     QDir().mkpath(outputFolder());
 
     m_services = m_prefix.windowServices(m_boxes, m_clock, m_starter);
-
     m_form = std::make_unique<Form1>(program, m_services);
-    Form1& form = *m_form;
-    form.File1->setPattern(program.InputPattern);
-    form.objFSO = std::make_unique<FileSystemObject>(m_prefix.drives());
-
-    form.Encoder = wm::CreateEncoder(m_prefix.drives(), m_prefix.systemDrive());
-    form.connectEncoderEvents();
-    form.objSourceGroups = form.Encoder->SourceGroupCollection();
-    form.objSourceGroup = form.objSourceGroups->Add(QStringLiteral("SG_1"));
-    if (form.isVideoProgram())
-        form.objVideoSource = form.objSourceGroup->AddSource(wm::WMENC_VIDEO);
-    form.objAudioSource = form.objSourceGroup->AddSource(wm::WMENC_AUDIO);
-    form.objProfiles = form.Encoder->ProfileCollection();
-    for (int index = 0; index < form.objProfiles->Count(); ++index)
-        form.Combo1->addItem(form.objProfiles->Item(index)->Name());
-    for (int index = 0; index < form.objProfiles->Count(); ++index) {
-        form.objProfile = form.objProfiles->Item(index);
-        if (form.objProfile->Name() == m_profileName) {
-            form.objSourceGroup->setProfile(form.objProfile);
-            form.Combo1->setCurrentIndex(index);
-            break;
-        }
-    }
-    if (form.objProfile->Name() != m_profileName)
-        qFatal("The profile %s is not in the collection.", qPrintable(m_profileName));
-    form.strProfileName = m_profileName;
-    // One pass keeps the tests quick; the pass mode has tests of its own.
-    form.intAudioPrePass = 0;
-    form.intVideoPrePass = 0;
+    m_form->Form_Load();
+    if (!m_boxes.boxes().isEmpty())
+        qFatal("Start-up showed a message: %s", qPrintable(m_boxes.texts().join(QStringLiteral(" / "))));
+    if (!m_form->objProfile || m_form->objProfile->Name() != m_profileName
+        || m_form->Combo1->currentText() != m_profileName)
+        qFatal("Start-up did not choose the profile %s.", qPrintable(m_profileName));
 
     pointListsAtFolders();
-    form.show();
-    if (!QTest::qWaitForWindowExposed(&form))
+    m_form->show();
+    if (!QTest::qWaitForWindowExposed(m_form.get()))
         qWarning("The window was not exposed.");
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
-// A real main window bound to the real engine in a temporary prefix, with an input
-// folder C:\In and an output folder C:\Out, scripted message boxes and a set clock.
-// Sources are copied from the generated media fixtures under the names a test gives.
+// A real main window bound to the real engine in a temporary prefix by its own start-up,
+// with an input folder C:\In and an output folder C:\Out, scripted message boxes and a
+// set clock. Sources are copied from the generated media fixtures under the names a
+// test gives.
 
 #include "app/DeliverableConstants.h"
 #include "app/Form1.h"
@@ -16,7 +17,10 @@
 
 class RunWindow {
 public:
-    // Binds "SG_1" with the program's sources and the named profile, as start-up does.
+    // Runs the window's start-up over a prefix whose profiles are set up and whose
+    // settings file names the profile, one pass, no size estimate and no first run:
+    // start-up binds "SG_1" with the program's sources, fills the profile list and
+    // chooses the profile. Ends the test program when start-up does not get there.
     explicit RunWindow(const Deliverable& program, const QString& profileName = QString());
     ~RunWindow();
 

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -54,6 +55,18 @@ void verifyOutput(const QString& path, bool video, double seconds)
 QStringList filesIn(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// Every file and folder below a folder, sub-folders included, as paths relative to it.
+QStringList everythingUnder(const QString& folder)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << QDir(folder).relativeFilePath(it.next());
+    found.sort();
+    return found;
 }
 
 bool isRed(QRgb pixel) { return qRed(pixel) > 160 && qGreen(pixel) < 90 && qBlue(pixel) < 90; }
@@ -182,34 +195,41 @@ void BatchRunTest::summaryLineWithTheClock_data()
 {
     QTest::addColumn<QDateTime>("start");
     QTest::addColumn<QDateTime>("end");
+    // The stamp's time of day is in the system's format: 24-hour or 12-hour clock.
+    QTest::addColumn<QString>("stamp");
     QTest::addColumn<QString>("summary");
     QTest::newRow("same day") << QDateTime(QDate(2026, 12, 14), QTime(9, 5, 0))
                               << QDateTime(QDate(2026, 12, 14), QTime(10, 17, 42))
+                              << "^start: 14-12, 0?9:05:00( AM)?$"
                               << "Status: ready; start: 14-12, 09:05:00; end: 14-12, 10:17:42";
     QTest::newRow("past midnight") << QDateTime(QDate(2026, 12, 31), QTime(23, 59, 50))
                                    << QDateTime(QDate(2027, 1, 1), QTime(0, 0, 5, 900))
+                                   << "^start: 31-12, (23|11):59:50( PM)?$"
                                    << "Status: ready; start: 31-12, 23:59:50; end: 1-1, 00:00:05";
+    QTest::newRow("single-digit day and month") << QDateTime(QDate(2027, 3, 5), QTime(8, 7, 3))
+                                                << QDateTime(QDate(2027, 3, 5), QTime(8, 9, 0))
+                                                << "^start: 5-3, 0?8:07:03( AM)?$"
+                                                << "Status: ready; start: 5-3, 08:07:03; end: 5-3, 08:09:00";
 }
 
 void BatchRunTest::summaryLineWithTheClock()
 {
     QFETCH(QDateTime, start);
     QFETCH(QDateTime, end);
+    QFETCH(QString, stamp);
 
     RunWindow run(vidmoraConstants());
     run.addSource(Fixture::Avi, QStringLiteral("a.avi"));
     run.select({QStringLiteral("a.avi")});
     run.clock().set(start);
-    const QString startTimeText = run.clock().TimeOfDayText();
-    QString stamp;
+    QString shownStamp;
     run.onState(wm::WMENC_ENCODER_RUNNING, [&] {
-        stamp = run.form().Label13->text();
+        shownStamp = run.form().Label13->text();
         run.clock().set(end);
     });
     run.clickStart();
 
-    QCOMPARE(stamp, QStringLiteral("start: ") + QString::number(start.date().day()) + QLatin1Char('-')
-                        + QString::number(start.date().month()) + QStringLiteral(", ") + startTimeText);
+    QVERIFY2(QRegularExpression(stamp).match(shownStamp).hasMatch(), qPrintable(shownStamp));
     QTEST(run.form().Label6->text(), "summary");
     QVERIFY(run.form().Label6->isVisible());
     QCOMPARE(run.form().Label13->text(), QString());
@@ -481,12 +501,14 @@ void BatchRunTest::copyStepToTheCard()
         : QStringList{QStringLiteral("Not copied to the storage card:\r\na.wmv: there is no card in drive E:\r\n"
                                      "b.wmv: there is no card in drive E:")};
     QCOMPARE(run.boxes().texts(), expectedBoxes);
+    // The outputs go to the card's root folder and nowhere else below the reader's folder;
+    // without a card nothing is written there at all, not even the card's folder.
     if (cardInReader) {
-        QCOMPARE(filesIn(card.path()), (QStringList{"a.wmv", "b.wmv"}));
+        QCOMPARE(everythingUnder(card.path()), (QStringList{"a.wmv", "b.wmv"}));
         for (const QString& name : {QStringLiteral("a.wmv"), QStringLiteral("b.wmv")})
             QCOMPARE(fileBytes(card.path() + QLatin1Char('/') + name), fileBytes(run.outputFile(name)));
     } else {
-        QCOMPARE(filesIn(card.path()), QStringList());
+        QCOMPARE(everythingUnder(card.path()), QStringList());
     }
     QCOMPARE(filesIn(run.outputFolder()), (QStringList{"a.wmv", "b.wmv"}));
     QCOMPARE(form.intCount, qint16(2));
@@ -567,6 +589,10 @@ void BatchRunTest::closingTheWindowEndsTheRun()
     run.addSource(Fixture::Avi, QStringLiteral("b.avi"));
     run.select({QStringLiteral("a.vob"), QStringLiteral("b.avi")});
     Form1& form = run.form();
+    // Start-up read the settings file; the unload step is to write it anew.
+    const QString settingsFile = QString(form.deliverable().SettingsFileName).remove(QLatin1Char('\\'));
+    const QString settingsPath = run.prefix().programFolder() + QLatin1Char('/') + settingsFile;
+    QVERIFY(QFile::remove(settingsPath));
     run.whenEncoded(1.0, [&] { form.close(); });
     QElapsedTimer clock;
     clock.start();
@@ -581,8 +607,7 @@ void BatchRunTest::closingTheWindowEndsTheRun()
     QCOMPARE(moratest::decodeErrors(stopped), QString());
     QVERIFY(moratest::probeMedia(stopped).duration < 50.0);
     // The unload step wrote the settings beside the program.
-    const QString settingsFile = QString(form.deliverable().SettingsFileName).remove(QLatin1Char('\\'));
-    QVERIFY(QFile::exists(run.prefix().programFolder() + QLatin1Char('/') + settingsFile));
+    QVERIFY(fileBytes(settingsPath).startsWith("[profile]\r\n" + run.profileName().toUtf8() + "\r\n"));
 }
 
 QTEST_MAIN(BatchRunTest)

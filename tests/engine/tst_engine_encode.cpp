@@ -2,6 +2,7 @@
 #include "moraengine/ProfileFormat.h"
 #include "support/MediaCheck.h"
 #include "support/MediaFixtures.h"
+#include "support/ReadOnlyFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,20 +75,25 @@ private slots:
     {
         QTest::addColumn<Fixture>("fixture");
         QTest::addColumn<QString>("profile");
-        QTest::newRow("VCD .dat, Low CBR") << Fixture::VcdDat << "Rizuru ROR Low CBR";
-        QTest::newRow("DVD .vob, High CBR") << Fixture::DvdVob << "Rizuru ROR High CBR";
-        QTest::newRow("AVI, Medium VBR") << Fixture::Avi << "Rizuru ROR Medium VBR";
-        QTest::newRow("WMV, Medium CBR") << Fixture::Wmv << "Rizuru ROR Medium CBR";
-        QTest::newRow("WAV, sound Medium CBR") << Fixture::Wav << "Rizoze VOZ Medium CBR";
-        QTest::newRow("MP3, sound High VBR") << Fixture::Mp3 << "Rizoze VOZ High VBR";
-        QTest::newRow("sound of a DVD .vob, Low CBR") << Fixture::DvdVob << "Rizoze VOZ Low CBR";
-        QTest::newRow("sound of a VCD .dat, built-in") << Fixture::VcdDat << "Audio FM radio quality (64 Kbps)";
+        // Blocks of sound the 4 s hold: Windows Media Audio 2 codes 1024 samples a block at
+        // 22.05 kHz (4 x 22050 / 1024 = 86.1) and 2048 from 32 kHz up (4 x 32000 / 2048
+        // = 62.5, 4 x 44100 / 2048 = 86.1).
+        QTest::addColumn<int>("soundBlocks");
+        QTest::newRow("VCD .dat, Low CBR") << Fixture::VcdDat << "Rizuru ROR Low CBR" << 86;
+        QTest::newRow("DVD .vob, High CBR") << Fixture::DvdVob << "Rizuru ROR High CBR" << 86;
+        QTest::newRow("AVI, Medium VBR") << Fixture::Avi << "Rizuru ROR Medium VBR" << 62;
+        QTest::newRow("WMV, Medium CBR") << Fixture::Wmv << "Rizuru ROR Medium CBR" << 62;
+        QTest::newRow("WAV, sound Medium CBR") << Fixture::Wav << "Rizoze VOZ Medium CBR" << 86;
+        QTest::newRow("MP3, sound High VBR") << Fixture::Mp3 << "Rizoze VOZ High VBR" << 86;
+        QTest::newRow("sound of a DVD .vob, Low CBR") << Fixture::DvdVob << "Rizoze VOZ Low CBR" << 86;
+        QTest::newRow("sound of a VCD .dat, built-in") << Fixture::VcdDat << "Audio FM radio quality (64 Kbps)" << 86;
     }
 
     void encodesEachInputKind()
     {
         QFETCH(Fixture, fixture);
         QFETCH(QString, profile);
+        QFETCH(int, soundBlocks);
         const ProfileData p = m_engine.profile(profile);
         const QString out = output(QString("kind-%1.wmv").arg(QTest::currentDataTag()).replace(' ', '_'));
         auto encoder = m_engine.makeEncoder();
@@ -107,9 +113,9 @@ private slots:
         QCOMPARE(facts.audio->codec, QString("wmav2"));
         QCOMPARE(facts.audio->sampleRate, p.audio.sampleRate);
         QCOMPARE(facts.audio->channels, p.audio.channels);
-        const double audioSeconds = double(facts.audio->frames) * (p.audio.sampleRate <= 22050 ? 1024 : 2048)
-            / p.audio.sampleRate;
-        QVERIFY2(qAbs(audioSeconds - fixtureSeconds(fixture)) < 0.2, qPrintable(QString::number(audioSeconds)));
+        // Within about 0.2 s of sound.
+        QVERIFY2(qAbs(facts.audio->frames - soundBlocks) <= 3,
+                 qPrintable(QString("%1 blocks of sound, not %2").arg(facts.audio->frames).arg(soundBlocks)));
         if (p.hasVideo) {
             QVERIFY(facts.video);
             QCOMPARE(facts.video->codec, QString("wmv2"));
@@ -130,10 +136,14 @@ private slots:
         QTest::addColumn<QString>("profile");
         QTest::addColumn<int>("markIn");
         QTest::addColumn<int>("markOut");
-        QTest::newRow("DVD .vob") << Fixture::DvdVob << "Rizuru ROR Medium CBR" << 1000 << 3000;
-        QTest::newRow("VCD .dat, NTSC rate") << Fixture::VcdDat << "Rizuru ROR Low CBR" << 500 << 2500;
-        QTest::newRow("WMV, from the start") << Fixture::Wmv << "Rizuru ROR High VBR" << 0 << 1500;
-        QTest::newRow("WAV, to the end") << Fixture::Wav << "Rizoze VOZ Low CBR" << 1500 << 4000;
+        // Blocks of sound between the marks: 2 s at 32 kHz in 2048-sample blocks is 31.25,
+        // 2 s at 22.05 kHz in 1024-sample blocks 43.1, 1.5 s at 44.1 kHz in 2048-sample
+        // blocks 32.3, and 2.5 s at 22.05 kHz 53.8.
+        QTest::addColumn<int>("soundBlocks");
+        QTest::newRow("DVD .vob") << Fixture::DvdVob << "Rizuru ROR Medium CBR" << 1000 << 3000 << 31;
+        QTest::newRow("VCD .dat, NTSC rate") << Fixture::VcdDat << "Rizuru ROR Low CBR" << 500 << 2500 << 43;
+        QTest::newRow("WMV, from the start") << Fixture::Wmv << "Rizuru ROR High VBR" << 0 << 1500 << 32;
+        QTest::newRow("WAV, to the end") << Fixture::Wav << "Rizoze VOZ Low CBR" << 1500 << 4000 << 54;
     }
 
     void trimsToTheMarks()
@@ -142,6 +152,7 @@ private slots:
         QFETCH(QString, profile);
         QFETCH(int, markIn);
         QFETCH(int, markOut);
+        QFETCH(int, soundBlocks);
         const ProfileData p = m_engine.profile(profile);
         const QString out = output(QString("trim-%1.wmv").arg(QTest::currentDataTag()).replace(' ', '_'));
         auto encoder = m_engine.makeEncoder();
@@ -153,13 +164,16 @@ private slots:
         QCOMPARE(run.events, kFullCycle);
         QCOMPARE(decodeErrors(out), QString());
         const MediaFacts facts = probeMedia(out);
+        QVERIFY2(facts.readable, qPrintable(facts.error));
         const double wanted = (markOut - markIn) / 1000.0;
-        if (p.hasVideo)
+        if (p.hasVideo) {
+            QVERIFY(facts.video);
             QVERIFY2(qAbs(facts.videoSeconds() - wanted) <= 1.01 / frameRateOf(p),
                      qPrintable(QString("%1 s of picture for %2 s").arg(facts.videoSeconds()).arg(wanted)));
-        const double blockSeconds = (p.audio.sampleRate <= 22050 ? 1024.0 : 2048.0) / p.audio.sampleRate;
-        QVERIFY2(qAbs(facts.audio->frames * blockSeconds - wanted) <= 2 * blockSeconds,
-                 qPrintable(QString("%1 s of sound for %2 s").arg(facts.audio->frames * blockSeconds).arg(wanted)));
+        }
+        QVERIFY(facts.audio);
+        QVERIFY2(qAbs(facts.audio->frames - soundBlocks) <= 2,
+                 qPrintable(QString("%1 blocks of sound, not %2").arg(facts.audio->frames).arg(soundBlocks)));
     }
 
     // The grey level of the ramp tells the time of a picture: 60 levels a second.
@@ -233,6 +247,8 @@ private slots:
         QVERIFY2(run.lastError.isEmpty(), qPrintable(run.lastError));
         QCOMPARE(decodeErrors(out), QString());
         const MediaFacts facts = probeMedia(out);
+        QVERIFY2(facts.readable, qPrintable(facts.error));
+        QVERIFY(facts.video);
         QCOMPARE(facts.video->codec, QString("wmv2"));
         QVERIFY(qAbs(facts.videoSeconds() - 4.0) <= 1.5 / p.video.frameRate);
         // The analysis pass writes nothing, yet its work already counts in the duration,
@@ -306,6 +322,8 @@ private slots:
         QVERIFY2(run.lastError.isEmpty(), qPrintable(run.lastError));
         QCOMPARE(decodeErrors(out), QString());
         const MediaFacts facts = probeMedia(out);
+        QVERIFY2(facts.readable, qPrintable(facts.error));
+        QVERIFY(facts.video);
         QVERIFY2(facts.videoSeconds() > 1.5 && facts.videoSeconds() < 30, qPrintable(QString::number(facts.videoSeconds())));
         QVERIFY(facts.duration > 1.5 && facts.duration < 30);
         // Idle now: a Stop has nothing to end.
@@ -479,15 +497,24 @@ private slots:
 
     void unwritableFolderIsRefused()
     {
-        if (geteuid() == 0)
-            QSKIP("the superuser may write into any folder");
+        // A folder an ordinary user may look into but not write; root would write there,
+        // so the encoder is driven from a thread that runs as an ordinary user.
         QTemporaryDir dir;
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+        QVERIFY(dir.isValid());
+        const QString input = mediaFixture(Fixture::Avi);
+        const ProfileData profile = m_engine.profile("Rizuru ROR Low CBR");
         auto encoder = m_engine.makeEncoder();
-        const RunResult run = encodeFile(*encoder, mediaFixture(Fixture::Avi), dir.filePath("x.wmv"),
-                                         m_engine.profile("Rizuru ROR Low CBR"));
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                      | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+        RunResult run;
+        {
+            const OrdinaryUserAccess ordinaryUser;
+            run = encodeFile(*encoder, input, dir.filePath("x.wmv"), profile);
+        }
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QVERIFY2(run.thrown.contains("cannot be written to"), qPrintable(run.thrown));
+        QCOMPARE(run.thrown, QString("The output folder " + dir.path() + " cannot be written to."));
+        QCOMPARE(run.events, std::vector<int>());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
 
     void groupsAndReset()

@@ -22,14 +22,6 @@ QString withLocaleDecimals(QString text)
     return text.replace(QLatin1Char('.'), QLocale::system().decimalPoint());
 }
 
-// The label text as the estimate shows it: MB from 1024 kB on.
-QString estimateText(double seconds, qint16 kbps)
-{
-    const double kB = ExpectedSize::kilobytes(seconds, kbps);
-    return kB >= 1024 ? ExpectedSize::megabytesText(ExpectedSize::megabytes(seconds, kbps))
-                      : ExpectedSize::kilobytesText(kB);
-}
-
 } // namespace
 
 class ExpectedSizeTest : public QObject {
@@ -101,6 +93,7 @@ void ExpectedSizeTest::sizes_data()
     QTest::newRow("600.5 s rounds to 600") << 600.5 << 96 << withLocaleDecimals("expected file size: 7.03 MB");
     QTest::newRow("601.5 s rounds to 602") << 601.5 << 96 << withLocaleDecimals("expected file size: 7.05 MB");
     QTest::newRow("1023 kB stays in kB") << 8184.0 << 1 << "expected file size: 1023 kB";
+    QTest::newRow("1023.5 kB rounds to 1024, so 1 MB") << 8188.0 << 1 << "expected file size: 1 MB";
     QTest::newRow("1024 kB is 1 MB") << 8192.0 << 1 << "expected file size: 1 MB";
     QTest::newRow("MB without trailing zero") << 8601.6 << 1 << withLocaleDecimals("expected file size: 1.05 MB");
     QTest::newRow("half a kB to even below") << 1.0 << 4 << "expected file size: 0 kB";
@@ -114,7 +107,7 @@ void ExpectedSizeTest::sizes()
     QFETCH(double, seconds);
     QFETCH(int, kbps);
     QFETCH(QString, text);
-    QCOMPARE(estimateText(seconds, qint16(kbps)), text);
+    QCOMPARE(ExpectedSize::text(seconds, qint16(kbps)), text);
 }
 
 QTEST_MAIN(ExpectedSizeTest)

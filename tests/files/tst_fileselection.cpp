@@ -209,13 +209,38 @@ void FileSelectionTest::recalcMenuToggles()
     SelectionWindow window;
     Form1& form = window.form();
     form.Label5->setText(QStringLiteral("status"));
+    form.Label5->hide();
+    form.Label6->show();
     QVERIFY(!form.mnuRecalc->isChecked());
+
+    // The handler itself turns the mark over, once per click.
+    form.mnuRecalc_Click();
+    QVERIFY(form.mnuRecalc->isChecked());
+    form.mnuRecalc_Click();
+    QVERIFY(!form.mnuRecalc->isChecked());
+
+    // A click on the menu item reaches that handler once: the mark is on.
     form.mnuRecalc->trigger();
     QVERIFY(form.mnuRecalc->isChecked());
-    form.mnuRecalc->trigger();
-    QVERIFY(!form.mnuRecalc->isChecked());
     // Nothing is worked out at that moment.
     QCOMPARE(form.Label5->text(), QStringLiteral("status"));
+    QVERIFY(form.Label5->isHidden());
+    // The next click in the list works the size out (it fails without a profile, so the
+    // status line is emptied) and shows the status line in place of the summary.
+    clickEntry(form.File1, QStringLiteral("1"));
+    QCOMPARE(form.Label5->text(), QString());
+    QVERIFY(form.Label5->isVisible());
+    QVERIFY(form.Label6->isHidden());
+
+    // A second click on the item takes the mark away, and the list no longer estimates.
+    form.mnuRecalc->trigger();
+    QVERIFY(!form.mnuRecalc->isChecked());
+    form.Label5->setText(QStringLiteral("status"));
+    form.Label6->show();
+    clickEntry(form.File1, QStringLiteral("2"));
+    QCOMPARE(form.Label5->text(), QString());
+    QVERIFY(form.Label5->isHidden());
+    QVERIFY(form.Label6->isVisible());
 }
 
 QTEST_MAIN(FileSelectionTest)

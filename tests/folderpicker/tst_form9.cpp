@@ -68,31 +68,43 @@ void Form9Test::sizesStyleAndButtons()
 
 void Form9Test::resizeTable_data()
 {
+    // The dialog is sized in pixels; Width and Height count 15 twips a pixel plus 120 and
+    // 390 twips of frame. Positions are the table's twips to the nearest pixel: the tree
+    // at -20 and the picture at -10 twips are both one pixel above the top edge.
+    QTest::addColumn<QSize>("pixels");
     QTest::addColumn<QSize>("twipSize");
-    QTest::newRow("as created") << QSize(3636, 4452);
-    QTest::newRow("larger") << QSize(6000, 7500);
-    QTest::newRow("narrow") << QSize(1500, 3000);
-    QTest::newRow("below 715 twips high") << QSize(3636, 600);
+    QTest::addColumn<QPoint>("ok");
+    QTest::addColumn<QPoint>("cancel");
+    QTest::addColumn<QRect>("tree");
+    QTest::addColumn<QRect>("picture");
+    QTest::newRow("as created") << QSize(234, 271) << QSize(3630, 4455) << QPoint(133, 249) << QPoint(12, 249)
+                                << QRect(0, -1, 237, 251) << QRect(0, -1, 237, 251);
+    QTest::newRow("larger") << QSize(392, 474) << QSize(6000, 7500) << QPoint(133, 452) << QPoint(12, 452)
+                            << QRect(0, -1, 395, 454) << QRect(0, -1, 395, 454);
+    QTest::newRow("narrow") << QSize(92, 174) << QSize(1500, 3000) << QPoint(133, 152) << QPoint(12, 152)
+                            << QRect(0, -1, 95, 154) << QRect(0, -1, 95, 154);
+    // 600 - 715 = -115 twips put the buttons 8 pixels above the top; the tree and the
+    // picture keep no height.
+    QTest::newRow("below 715 twips high") << QSize(234, 14) << QSize(3630, 600) << QPoint(133, -8) << QPoint(12, -8)
+                                          << QRect(0, -1, 237, 0) << QRect(0, -1, 237, 0);
 }
 
 void Form9Test::resizeTable()
 {
+    QFETCH(QSize, pixels);
     QFETCH(QSize, twipSize);
     FilesWindow window;
     Form9& dialog = dialogOf(window.form());
     dialog.show();
-    dialog.resize(twips(twipSize.width() - 120), twips(twipSize.height() - 390));
-    const int w = dialog.Width();
-    const int h = dialog.Height();
-    QVERIFY(qAbs(w - twipSize.width()) < 15 && qAbs(h - twipSize.height()) < 15);
+    dialog.resize(pixels);
+    QCOMPARE(dialog.size(), pixels);
+    QCOMPARE(QSize(dialog.Width(), dialog.Height()), twipSize);
 
-    QCOMPARE(dialog.cmd[0]->pos(), QPoint(twips(2000), twips(h - 715)));
-    QCOMPARE(dialog.cmd[1]->pos(), QPoint(twips(175), twips(h - 715)));
-    QCOMPARE(dialog.DirTree1->geometry(), QRect(0, twips(-20), qMax(0, twips(w - 75)), qMax(0, twips(h - 695))));
-    QCOMPARE(dialog.Picture1->geometry(), QRect(0, twips(-10), qMax(0, twips(w - 75)), qMax(0, twips(h - 695))));
+    QTEST(dialog.cmd[0]->pos(), "ok");
+    QTEST(dialog.cmd[1]->pos(), "cancel");
+    QTEST(dialog.DirTree1->geometry(), "tree");
+    QTEST(dialog.Picture1->geometry(), "picture");
     QCOMPARE(dialog.DirTree1->treeView()->geometry(), QRect(QPoint(0, 0), dialog.DirTree1->size()));
-    if (h < 715)
-        QVERIFY(dialog.cmd[0]->y() < 0 && dialog.cmd[1]->y() < 0);
     dialog.hide();
 }
 

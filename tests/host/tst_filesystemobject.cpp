@@ -1,4 +1,5 @@
 #include "FakeHost.h"
+#include "support/ReadOnlyFolder.h"
 
 #include "platform/PlatformError.h"
 #include "platform/host/DriveMap.h"
@@ -36,11 +37,6 @@ QStringList sorted(QStringList names)
 QStringList everythingIn(const QString& hostFolder)
 {
     return QDir(hostFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-bool runningAsRoot()
-{
-    return ::geteuid() == 0;
 }
 
 // C: with the program folder, D: a card labelled "MY CARD", E: a disc, F: a share, and
@@ -404,24 +400,45 @@ void TestFileSystemObject::copyFileFailsAndChangesNothing()
 
 void TestFileSystemObject::copyFileRespectsWriteProtection()
 {
-    if (runningAsRoot())
-        QSKIP("write protection does not hold for the superuser");
     World world;
     const QString locked = world.host.folder("media/CARD/Locked");
-    world.host.writeFile(world.card + "/Old/clip.wmv", "kept");
-    QFile::setPermissions(world.card + "/Old/clip.wmv", QFile::ReadOwner | QFile::ReadUser);
-    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser);
+    const QString old = world.host.folder("media/CARD/Old");
+    world.host.writeFile(old + "/clip.wmv", "kept");
+    // Root writes anywhere, so the copies run as an ordinary user. For that user the card
+    // and its folder Old are open to write: only the folder Locked and the older file
+    // are protected.
+    const QFile::Permissions everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                        | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+                                        | QFile::ExeOther;
+    openForLooking(world.host.path(), world.host.driveC() + "/Out");
+    openForLooking(world.host.path(), old);
+    QVERIFY(QFile::setPermissions(world.card, everyone));
+    QVERIFY(QFile::setPermissions(old, everyone));
+    QVERIFY(QFile::setPermissions(old + "/clip.wmv", QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    QVERIFY(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                                              | QFile::ReadOther | QFile::ExeOther));
 
-    QCOMPARE(failure([&] { world.fso.CopyFile("C:\\Out\\clip.wmv", "D:\\Locked\\"); }),
-             QStringLiteral("Permission denied: D:\\Locked\\clip.wmv"));
+    QString intoLockedFolder;
+    QString ontoReadOnlyFile;
+    {
+        const OrdinaryUserAccess ordinaryUser;
+        intoLockedFolder = failure([&] { world.fso.CopyFile("C:\\Out\\clip.wmv", "D:\\Locked\\"); });
+        ontoReadOnlyFile = failure([&] { world.fso.CopyFile("C:\\Out\\clip.wmv", "D:\\Old\\"); });
+    }
+    QCOMPARE(intoLockedFolder, QStringLiteral("Permission denied: D:\\Locked\\clip.wmv"));
     QCOMPARE(everythingIn(locked), QStringList());
-    QCOMPARE(failure([&] { world.fso.CopyFile("C:\\Out\\clip.wmv", "D:\\Old\\"); }),
-             QStringLiteral("Permission denied: D:\\Old\\clip.wmv"));
-    QCOMPARE(contentOf(world.card + "/Old/clip.wmv"), QByteArray("kept"));
+    QCOMPARE(ontoReadOnlyFile, QStringLiteral("Permission denied: D:\\Old\\clip.wmv"));
+    QCOMPARE(contentOf(old + "/clip.wmv"), QByteArray("kept"));
+    QCOMPARE(everythingIn(old), QStringList{"clip.wmv"});
 
-    QFile::setPermissions(world.host.driveC() + "/Out/clip.wmv", QFileDevice::Permissions());
-    QCOMPARE(failure([&] { world.fso.CopyFile("C:\\Out\\clip.wmv", "D:\\"); }),
-             QStringLiteral("Permission denied: C:\\Out\\clip.wmv"));
+    // A source the user may not read: nothing reaches the card, which the user may write.
+    QVERIFY(QFile::setPermissions(world.host.driveC() + "/Out/clip.wmv", QFileDevice::Permissions()));
+    QString unreadableSource;
+    {
+        const OrdinaryUserAccess ordinaryUser;
+        unreadableSource = failure([&] { world.fso.CopyFile("C:\\Out\\clip.wmv", "D:\\"); });
+    }
+    QCOMPARE(unreadableSource, QStringLiteral("Permission denied: C:\\Out\\clip.wmv"));
     QVERIFY(!QFile::exists(world.card + "/clip.wmv"));
 
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -222,16 +222,16 @@ void ProfileListTest::estimateFollowsAPickWhileCalculateFileSizeIsChecked()
     form.Label6->show();
     window.boxes().clear();
 
-    // Whole seconds times the audience rate in Kbps over 8.
-    const int seconds = qRound(moratest::fixtureSeconds(Fixture::Avi));
+    // The clip's 4 s at Test Small's 96 Kbps (64 + 32) make 48 kB; at Test Large's
+    // 464 Kbps (400 + 64), 232 kB.
     QVERIFY(window.pick(QStringLiteral("Test Small")));
     // The clip's length is read in the background the first time: the figure follows.
-    QTRY_COMPARE(form.Label5->text(), QStringLiteral("expected file size: %1 kB").arg(seconds * 96 / 8));
+    QTRY_COMPARE(form.Label5->text(), QStringLiteral("expected file size: 48 kB"));
     QVERIFY(form.Label5->isVisibleTo(&form));
     QVERIFY(!form.Label6->isVisibleTo(&form));
 
     QVERIFY(window.pick(QStringLiteral("Test Large")));
-    QCOMPARE(form.Label5->text(), QStringLiteral("expected file size: %1 kB").arg(seconds * 464 / 8));
+    QCOMPARE(form.Label5->text(), QStringLiteral("expected file size: 232 kB"));
     QVERIFY(window.boxes().boxes().isEmpty());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
@@ -310,14 +310,17 @@ void ProfileListTest::currentProfileShowsNameAndTheEnginesDescription()
 
     form.mnuCurrentProfile->trigger();
 
-    const QString details = wm::CreateProfileManager(window.prefix().drives(), window.prefix().systemDrive())
-                                ->ProfileDetails(QStringLiteral("Test Small"), 0);
-    QVERIFY(details.startsWith(QLatin1String("Audience:\t96 Kbps")));
+    // The profile's name, an empty line and the engine's description of Test Small.
     QCOMPARE(window.boxes().boxes().size(), 1);
     const ScriptedMessageBoxes::Box box = window.boxes().boxes().first();
     QCOMPARE(box.title, QStringLiteral("Vidmora"));
     QCOMPARE(box.buttons, MsgButtons::OK);
-    QCOMPARE(box.text, QStringLiteral("Test Small\r\n\r\n") + details);
+    QCOMPARE(box.text, QStringLiteral("Test Small\r\n\r\n"
+                                      "Audience:\t96 Kbps\r\n"
+                                      "Video:\tWindows Media Video 8, 176 x 144, 15 fps, 64 Kbps CBR\r\n"
+                                      "Audio:\tWindows Media Audio 2, 32 Kbps, 22050 Hz, stereo\r\n"
+                                      "Name:\tTest Small\r\n"
+                                      "Description:\tmade by a test"));
 }
 
 void ProfileListTest::currentProfileWithoutAProfileSaysSo()

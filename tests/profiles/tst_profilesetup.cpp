@@ -254,8 +254,15 @@ void ProfileSetupTest::failingEditorStartIsIgnored()
     ProfilesWindow window(vidmoraConstants(), ProfilesWindow::Start::Bare);
     window.starter().failWith = QStringLiteral("File not found: WMProEdt.exe");
     window.form().mnuProfileEditor->trigger();
+    // The editor's start was asked for, failed, and the failure went unreported.
+    QCOMPARE(window.starter().attempts.size(), 1);
+    QCOMPARE(window.starter().attempts.first().program,
+             QStringLiteral("C:\\Program Files\\Windows Media Components\\Encoder\\WMProEdt.exe"));
     QVERIFY(window.boxes().boxes().isEmpty());
-    QVERIFY(window.starter().starts.isEmpty());
+    // The window goes on: a second click tries again.
+    window.form().mnuProfileEditor->trigger();
+    QCOMPARE(window.starter().attempts.size(), 2);
+    QVERIFY(window.boxes().boxes().isEmpty());
 }
 
 QTEST_MAIN(ProfileSetupTest)

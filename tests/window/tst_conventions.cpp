@@ -60,20 +60,28 @@ void ConventionsTest::sixteenBitFiguresOverflow_data()
 {
     QTest::addColumn<double>("value");
     QTest::addColumn<bool>("fits");
-    QTest::newRow("32767") << 32767.0 << true;
-    QTest::newRow("32767.5 rounds to 32768") << 32767.5 << false;
-    QTest::newRow("32767.4") << 32767.4 << true;
-    QTest::newRow("-32768") << -32768.0 << true;
-    QTest::newRow("-32769") << -32769.0 << false;
-    QTest::newRow("not a number") << qQNaN() << false;
+    QTest::addColumn<int>("expected");
+    QTest::newRow("32767") << 32767.0 << true << 32767;
+    QTest::newRow("32767.5 rounds to 32768") << 32767.5 << false << 0;
+    QTest::newRow("32767.4") << 32767.4 << true << 32767;
+    QTest::newRow("32766.5 to even below") << 32766.5 << true << 32766;
+    QTest::newRow("2.5 to even below") << 2.5 << true << 2;
+    QTest::newRow("3.5 to even above") << 3.5 << true << 4;
+    QTest::newRow("-2.5 to even") << -2.5 << true << -2;
+    QTest::newRow("-32768") << -32768.0 << true << -32768;
+    QTest::newRow("-32768.5 to even stays in") << -32768.5 << true << -32768;
+    QTest::newRow("-32768.6 rounds out") << -32768.6 << false << 0;
+    QTest::newRow("-32769") << -32769.0 << false << 0;
+    QTest::newRow("not a number") << qQNaN() << false << 0;
 }
 
 void ConventionsTest::sixteenBitFiguresOverflow()
 {
     QFETCH(double, value);
     QFETCH(bool, fits);
+    QFETCH(int, expected);
     if (fits) {
-        QCOMPARE(double(toInt16(value)), roundHalfEven(value));
+        QCOMPARE(int(toInt16(value)), expected);
     } else {
         QVERIFY_THROWS_EXCEPTION(PlatformError, toInt16(value));
     }

@@ -1,0 +1,111 @@
+// An older file of the output's name in the output folder: the run does not ask about it.
+// A file that is finished replaces it whole; a file that fails leaves it as it was.
+#include "RunWindow.h"
+
+#include "support/MediaCheck.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+using moratest::Fixture;
+
+namespace {
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// An older encoding of that name: larger than the new one will be, so that a file
+// written over it in place would keep some of its bytes at the end.
+QByteArray olderEncoding()
+{
+    return QByteArray("older encoding of the clip|").repeated(80000);
+}
+
+} // namespace
+
+class OlderOutputTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void finishedFileReplacesItWhole();
+    void failedFileLeavesItUntouched_data();
+    void failedFileLeavesItUntouched();
+};
+
+void OlderOutputTest::finishedFileReplacesItWhole()
+{
+    RunWindow run(vidmoraConstants());
+    run.addSource(Fixture::Avi, QStringLiteral("a.avi"));
+    run.select({QStringLiteral("a.avi")});
+    const QString output = run.outputFile(QStringLiteral("a.wmv"));
+    const QByteArray older = olderEncoding();
+    writeBytes(output, older);
+
+    run.clickStart();
+
+    QCOMPARE(run.boxes().texts(), QStringList());
+    QCOMPARE(filesIn(run.outputFolder()), QStringList{"a.wmv"});
+    const QByteArray now = fileBytes(output);
+    QVERIFY(!now.isEmpty());
+    QVERIFY2(now.size() < older.size(), qPrintable(QString::number(now.size())));
+    QVERIFY(!now.contains("older encoding of the clip"));
+    const moratest::MediaFacts facts = moratest::probeMedia(output);
+    QVERIFY2(facts.readable, qPrintable(facts.error));
+    QCOMPARE(facts.size, qint64(now.size()));
+    QVERIFY(facts.video && facts.audio);
+    QVERIFY2(qAbs(facts.duration - 4.0) < 0.6, qPrintable(QString::number(facts.duration)));
+    QCOMPARE(moratest::decodeErrors(output), QString());
+}
+
+void OlderOutputTest::failedFileLeavesItUntouched_data()
+{
+    QTest::addColumn<int>("fixture");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("failsWhileEncoding");
+    // A clip without sound: its length is found, then the encoder refuses it for a
+    // profile with sound once the output is named.
+    QTest::newRow("refused at the encoder's set-up") << int(Fixture::SilentVideo) << "b.avi" << false;
+    QTest::newRow("no media at all") << int(Fixture::NotMedia) << "b.mpg" << false;
+    QTest::newRow("failing while encoding") << int(Fixture::LongVob) << "b.vob" << true;
+}
+
+void OlderOutputTest::failedFileLeavesItUntouched()
+{
+    QFETCH(int, fixture);
+    QFETCH(QString, source);
+    QFETCH(bool, failsWhileEncoding);
+
+    RunWindow run(vidmoraConstants());
+    run.addSource(Fixture(fixture), source);
+    run.select({source});
+    const QString output = run.outputFile(QStringLiteral("b.wmv"));
+    const QByteArray older = olderEncoding();
+    writeBytes(output, older);
+    bool cut = false;
+    if (failsWhileEncoding) {
+        // The source goes away under the encoder once a second of it is written.
+        run.whenEncoded(1.0, [&] { cut = QFile::resize(run.inputFile(source), 512 * 1024); }, source);
+    }
+
+    run.clickStart();
+
+    QCOMPARE(cut, failsWhileEncoding);
+    QCOMPARE(run.boxes().texts().size(), 1);
+    QVERIFY2(run.boxes().texts().first().contains(source), qPrintable(run.boxes().texts().first()));
+    // The older file is there as it was, and no part of the failed one is left beside it.
+    QCOMPARE(filesIn(run.outputFolder()), QStringList{"b.wmv"});
+    QVERIFY(fileBytes(output) == older);
+}
+
+QTEST_MAIN(OlderOutputTest)
+#include "tst_OlderOutput.moc"
