@@ -11,17 +11,6 @@
 
 namespace {
 
-// Runs one statement of a step-by-step procedure: a failing statement is skipped and
-// the procedure goes on with the next one.
-template <typename Statement>
-void skipOnFailure(Statement statement)
-{
-    try {
-        statement();
-    } catch (const std::exception&) {
-    }
-}
-
 QString settingsFilePath(const Form1& form)
 {
     return form.services().programFolder + form.deliverable().SettingsFileName;

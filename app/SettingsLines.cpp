@@ -6,15 +6,6 @@
 
 namespace {
 
-template <typename Statement>
-void skipOnFailure(Statement statement)
-{
-    try {
-        statement();
-    } catch (const std::exception&) {
-    }
-}
-
 QString nextLine(TextStream* stream)
 {
     if (!stream)

@@ -317,7 +317,7 @@ void ProfileListTest::currentProfileShowsNameAndTheEnginesDescription()
     QCOMPARE(box.buttons, MsgButtons::OK);
     QCOMPARE(box.text, QStringLiteral("Test Small\r\n\r\n"
                                       "Audience:\t96 Kbps\r\n"
-                                      "Video:\tWindows Media Video 8, 176 x 144, 15 fps, 64 Kbps CBR\r\n"
+                                      "Video:\tWindows Media Video 8, 176 x 144, 15 fps, 64 Kbps CBR, picture keeps its shape (black bars)\r\n"
                                       "Audio:\tWindows Media Audio 2, 32 Kbps, 22050 Hz, stereo\r\n"
                                       "Name:\tTest Small\r\n"
                                       "Description:\tmade by a test"));

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
+#include <QTest>
 #include <QtEndian>
 
 #include <stdexcept>
@@ -152,6 +153,16 @@ QString makeBadInput(const QString& name, const QString& folder)
         throw std::runtime_error("cannot copy " + original.toStdString());
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     return target;
+}
+
+void addBadInputRows()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<double>("minSeconds");
+    for (const BadInput& input : badInputs())
+        QTest::newRow(qPrintable(input.name)) << input.name << input.refused << input.message << input.minSeconds;
 }
 
 } // namespace moratest

@@ -22,6 +22,8 @@ struct BadInput {
 
 // Every case of the corpus, in a fixed order; makeBadInput writes one of them.
 QList<BadInput> badInputs();
+// The corpus as a test's data table: columns name, refused, message, minSeconds.
+void addBadInputRows();
 // Writes the named case into folder (made once and copied; the fixture folder keeps
 // the originals). Returns the host path.
 QString makeBadInput(const QString& name, const QString& folder);

@@ -51,12 +51,7 @@ private slots:
 
     void badInputsAreRefusedOrEncoded_data()
     {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("refused");
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<double>("minSeconds");
-        for (const BadInput& input : badInputs())
-            QTest::newRow(qPrintable(input.name)) << input.name << input.refused << input.message << input.minSeconds;
+        addBadInputRows();
     }
 
     void badInputsAreRefusedOrEncoded()
