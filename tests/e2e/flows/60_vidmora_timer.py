@@ -43,9 +43,13 @@ def run(s):
     w.click("optOnePass", dx=8)
 
     w.menu("Settings", 5)
-    # The panel with its caption, the entry's caption and a clock that shows the time of day.
-    shown = wait_for("the timer panel", lambda: (lambda text: text if "start" in text and "set" in text else None)(
-        panel_text(w, "timer-panel")), 10, interval=0.5)
+    # The panel with its caption, the whole caption of the entry, and a clock that shows the
+    # time of day.
+    def panel_shown():
+        text = panel_text(w, "timer-panel")
+        return text if "start time:" in text and "set" in text else None
+
+    shown = wait_for("the timer panel", panel_shown, 10, interval=0.5)
     s.log(f"timer panel: {shown!r}")
     # The clock ticks every second: it reads the time of day from its first tick on.
     def clock_reads_now():
