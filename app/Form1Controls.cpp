@@ -205,7 +205,9 @@ void Form1::createControls()
     txtTimer = place(new QLineEdit(QStringLiteral("00:00"), frameTimer), 1080, 480, 660, 288);
     txtTimer->setToolTip(QStringLiteral("format: hh:mm"));
     txtTimer->setFont(clockFont);
-    Label19 = label(frameTimer, QStringLiteral("start time:"), 120, 500, 732, 252);
+    // Wider than the 732 twips drawn for the original font: with ours "start time:" would
+    // be cut to "start tim"; the room up to the entry holds it.
+    Label19 = label(frameTimer, QStringLiteral("start time:"), 120, 500, 948, 252);
     frameOK = place(new QPushButton(QStringLiteral("set"), frameTimer), 1080, 840, 492, 280);
     frameTimer->setVisible(false);
 

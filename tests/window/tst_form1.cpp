@@ -82,7 +82,7 @@ void Form1Test::controlPlaces_data()
         {"Label14", 3720, 5280, 732, 132}, {"Label15", 5400, 5280, 1692, 200},
         {"File2", 120, 4320, 492, 264}, {"frameTimer", 2400, 3480, 2412, 1332},
         {"lblClock", 1116, 240, 936, 252}, {"txtTimer", 1080, 480, 660, 288},
-        {"Label19", 120, 500, 732, 252}, {"frameOK", 1080, 840, 492, 280},
+        {"Label19", 120, 500, 948, 252}, {"frameOK", 1080, 840, 492, 280},
     };
     for (const QString& program : {QStringLiteral("Vidmora"), QStringLiteral("Sonmora")}) {
         for (const auto& place : places) {

@@ -327,9 +327,11 @@ class MainWindow:
 
     def menu(self, menu, item_index):
         """Opens a menu of the menu bar by a click on its first title and moves to it by the
-        arrow keys, then picks the item at item_index (0 = the first)."""
+        arrow keys, then picks the item at item_index (0 = the first). A menu opened by the
+        click has no item marked yet; one reached with Right has its first item marked."""
         self.screen.click(self.left + 20, self.top + self.menu_height // 2)
-        keys = ["Right"] * MENUS.index(menu) + ["Down"] * (item_index + 1) + ["Return"]
+        moves = MENUS.index(menu)
+        keys = ["Right"] * moves + ["Down"] * (item_index + (0 if moves else 1)) + ["Return"]
         self.screen.key(*keys)
 
     def close(self, timeout=20.0):
