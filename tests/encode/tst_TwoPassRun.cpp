@@ -2,6 +2,8 @@
 // engine's sources, the read-outs follow the analysis pass, and a Stop during that pass.
 #include "RunWindow.h"
 
+#include "common/UserClicks.h"
+
 #include "app/controls/FileListBox.h"
 #include "app/controls/OptionButton.h"
 #include "app/controls/PictureButton.h"
@@ -11,24 +13,12 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QStyleOptionButton>
 #include <QTimer>
 #include <QtTest>
 
 using moratest::Fixture;
 
 namespace {
-
-// A click on the round or square mark of the button, where the user clicks.
-void clickIndicator(QAbstractButton* button)
-{
-    QStyleOptionButton option;
-    option.initFrom(button);
-    const bool isOption = qobject_cast<QRadioButton*>(button) != nullptr;
-    const QRect indicator = button->style()->subElementRect(
-        isOption ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &option, button);
-    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, indicator.center());
-}
 
 // "2-pass encoding", then "video": both streams get the analysis pass.
 void chooseTwoPassWithVideo(Form1& form)

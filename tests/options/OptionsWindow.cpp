@@ -4,8 +4,6 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QLocale>
-#include <QRadioButton>
-#include <QStyleOptionButton>
 #include <QTest>
 
 OptionsWindow::OptionsWindow(const Deliverable& deliverable)
@@ -17,16 +15,6 @@ OptionsWindow::OptionsWindow(const Deliverable& deliverable)
 }
 
 OptionsWindow::~OptionsWindow() = default;
-
-void clickIndicator(QAbstractButton* button)
-{
-    QStyleOptionButton option;
-    option.initFrom(button);
-    const bool isOption = qobject_cast<QRadioButton*>(button) != nullptr;
-    const QRect indicator = button->style()->subElementRect(
-        isOption ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &option, button);
-    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, indicator.center());
-}
 
 void typeKeys(QLineEdit* box, const QString& keys)
 {

@@ -3,6 +3,7 @@
 #include "app/DeliverableConstants.h"
 #include "app/Form1.h"
 #include "common/TestServices.h"
+#include "common/UserClicks.h"
 
 #include <memory>
 #include <optional>
@@ -24,9 +25,6 @@ private:
     TestServices m_test;
     std::unique_ptr<Form1> m_form;
 };
-
-// A left click where the user aims: on the tick box or the round of an option button.
-void clickIndicator(QAbstractButton* button);
 
 // Types into a box key by key; '\b' stands for the backspace key.
 void typeKeys(QLineEdit* box, const QString& keys);
