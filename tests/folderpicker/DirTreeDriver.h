@@ -8,6 +8,24 @@
 #include <QTest>
 #include <QTreeWidget>
 
+// A tree over its own drives, shown so that clicks reach it. Listing::Later leaves the
+// drives unlisted, for a test that changes how they are read before GoList.
+struct ShownTree {
+    enum class Listing { Now, Later };
+    explicit ShownTree(const DriveMap& drives, Listing listing = Listing::Now) : tree(drives)
+    {
+        tree.resize(320, 480);
+        tree.show();
+        if (!QTest::qWaitForWindowExposed(&tree))
+            qFatal("the tree was not shown");
+        if (listing == Listing::Now)
+            tree.GoList();
+    }
+    QTreeWidget* view() const { return tree.treeView(); }
+
+    DirTree tree;
+};
+
 // Clicks a node where the user would: on its text, after scrolling it into sight, which
 // expands the nodes above it as the user would have to (raising their expand steps). Two
 // clicks on one node count as a double click (which expands it) unless apart = true

@@ -23,21 +23,6 @@ QImage imageOf(const QPixmap& picture)
     return picture.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-// A tree over its own drives, shown so that clicks reach it.
-struct ShownTree {
-    explicit ShownTree(const DriveMap& drives) : tree(drives)
-    {
-        tree.resize(320, 480);
-        tree.show();
-        if (!QTest::qWaitForWindowExposed(&tree))
-            qFatal("the tree was not shown");
-        tree.GoList();
-    }
-    QTreeWidget* view() const { return tree.treeView(); }
-
-    DirTree tree;
-};
-
 } // namespace
 
 class DirTreeTest : public QObject {

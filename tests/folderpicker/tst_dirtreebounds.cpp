@@ -15,19 +15,6 @@
 
 namespace {
 
-struct ShownTree {
-    explicit ShownTree(const DriveMap& drives) : tree(drives)
-    {
-        tree.resize(320, 480);
-        tree.show();
-        if (!QTest::qWaitForWindowExposed(&tree))
-            qFatal("the tree was not shown");
-    }
-    QTreeWidget* view() const { return tree.treeView(); }
-
-    DirTree tree;
-};
-
 int depthBelow(const QTreeWidgetItem* node)
 {
     int deepest = 0;
@@ -68,7 +55,7 @@ void DirTreeBoundsTest::starOpensOnlyWhatIsListed()
     std::filesystem::create_directory_symlink(root.toStdString(), (root + QStringLiteral("/Loop")).toStdString());
     drives.addDrive(QLatin1Char('D'), root, QStringLiteral("fixed"));
     const auto map = drives.map();
-    ShownTree shown(*map);
+    ShownTree shown(*map, ShownTree::Listing::Later);
     shown.tree.GoList();
 
     QTreeWidgetItem* drive = driveNode(shown.tree, QLatin1Char('D'));
@@ -109,7 +96,7 @@ void DirTreeBoundsTest::expandListsOneLevelOnly()
     std::filesystem::create_directory_symlink(root.toStdString(), (root + QStringLiteral("/Video/Up")).toStdString());
     drives.addDrive(QLatin1Char('D'), root, QStringLiteral("fixed"));
     const auto map = drives.map();
-    ShownTree shown(*map);
+    ShownTree shown(*map, ShownTree::Listing::Later);
     shown.tree.GoList();
 
     QTreeWidgetItem* video = childByText(driveNode(shown.tree, QLatin1Char('D')), QStringLiteral("Video"));
@@ -137,7 +124,7 @@ void DirTreeBoundsTest::stalledDriveIsNotReadyAndTheRestIsUsable()
     drives.folder(QStringLiteral("e/Video"));
     drives.addDrive(QLatin1Char('E'), drives.path() + QStringLiteral("/e"), QStringLiteral("fixed"));
     const auto map = drives.map();
-    ShownTree shown(*map);
+    ShownTree shown(*map, ShownTree::Listing::Later);
     const auto share = std::make_shared<StalledShare>(hostFolderSource(*map), QLatin1Char('N'), stallType);
     shown.tree.setFolderSource(share);
     shown.tree.setAnswerBound(std::chrono::milliseconds(300));
@@ -176,7 +163,7 @@ void DirTreeBoundsTest::stalledDriveAnswersWhenClickedLater()
 {
     TempDrives drives;
     const auto map = drives.map();
-    ShownTree shown(*map);
+    ShownTree shown(*map, ShownTree::Listing::Later);
     const auto share = std::make_shared<StalledShare>(hostFolderSource(*map), QLatin1Char('N'), false);
     shown.tree.setFolderSource(share);
     shown.tree.setAnswerBound(std::chrono::milliseconds(200));
@@ -201,7 +188,7 @@ void DirTreeBoundsTest::keysMoveThePathAsClicksDo()
     drives.folder(QStringLiteral("d/Video/Clips"));
     drives.addDrive(QLatin1Char('D'), drives.path() + QStringLiteral("/d"), QStringLiteral("fixed"));
     const auto map = drives.map();
-    ShownTree shown(*map);
+    ShownTree shown(*map, ShownTree::Listing::Later);
     shown.tree.GoList();
     QTreeWidgetItem* drive = driveNode(shown.tree, QLatin1Char('D'));
     clickNode(shown.view(), drive);
