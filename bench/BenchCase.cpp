@@ -2,6 +2,7 @@
 
 #include "FfmpegConversion.h"
 #include "ProcessRun.h"
+#include "SameSizeQuality.h"
 #include "SourcePicture.h"
 #include "moraengine/MediaLength.h"
 #include "moraengine/ProfileFormat.h"
@@ -143,6 +144,21 @@ CaseResult runCase(const BenchCase& c, const std::string& work, const std::strin
         const std::string area = pictureArea(picture, profile.video);
         result.engineQuality = measureQuality(engineOutput, input, profile.video, reference, area);
         result.ffmpegQuality = measureQuality(ffmpegOutput, input, profile.video, reference, area);
+        SameSizeRequest same;
+        same.profile = profile;
+        same.input = input;
+        same.output = (outputs / (stem + "-ffmpeg-same-size-try" + extension)).string();
+        same.keptOutput = (outputs / (stem + "-ffmpeg-same-size" + extension)).string();
+        same.passLogPrefix = passLog;
+        same.pictureFilters = conversionFilters(picture, profile.video);
+        same.twoPass = c.twoPass;
+        same.ffmpegBytes = result.ffmpegBytes;
+        same.targetBytes = result.engineBytes;
+        same.seconds = result.sourceMs / 1000.0;
+        same.reference = reference;
+        same.area = area;
+        if (result.ffmpegBytes > result.engineBytes)
+            result.ffmpegSameSize = ffmpegAtSameSize(same);
     }
     return result;
 }
@@ -189,6 +205,12 @@ void printCase(const BenchCase& c, const CaseResult& r, const moraengine::Profil
                     "ffmpeg %.2f dB\n",
                     r.engineQuality.ssim, r.ffmpegQuality.ssim, r.engineQuality.ssim - r.ffmpegQuality.ssim,
                     r.engineQuality.psnr, r.ffmpegQuality.psnr);
+    if (r.ffmpegSameSize.found && r.engineQuality.measured)
+        std::printf("  same size    ffmpeg at -b:v %d: %lld bytes (%+.2f %% of the engine's)   SSIM %.4f   (engine - ffmpeg "
+                    "%+.4f)   PSNR %.2f dB\n",
+                    r.ffmpegSameSize.videoBitRate, static_cast<long long>(r.ffmpegSameSize.bytes),
+                    percentOff(r.ffmpegSameSize.bytes, r.engineBytes), r.ffmpegSameSize.quality.ssim,
+                    r.engineQuality.ssim - r.ffmpegSameSize.quality.ssim, r.ffmpegSameSize.quality.psnr);
     for (const auto& [mark, figures] : r.timeLeft) {
         if (!c.isLong)
             break;

@@ -5,6 +5,7 @@
 
 #include "BenchFixtures.h"
 #include "QualityProbe.h"
+#include "SameSizeQuality.h"
 #include "moraengine/ProfileData.h"
 
 #include <cstdint>
@@ -43,6 +44,7 @@ struct CaseResult {
     std::map<int, std::vector<TimeLeft>> timeLeft;  // by percentage: 10, 25, 50, 75
     Quality engineQuality;
     Quality ffmpegQuality;
+    SameSizeRun ffmpegSameSize;  // only when the ffmpeg program's file is the larger
     std::string loadBefore;
     std::string loadAfter;
 };
