@@ -34,22 +34,15 @@ bool isInterlaced(const AVFrame& picture)
 
 VideoChain::VideoChain(const AVFrame& firstPicture, const CropMargins& crop, const VideoSettings& target)
     : m_frameRate(frameRateOf(target.frameRate)), m_width(firstPicture.width), m_height(firstPicture.height),
-      m_format(static_cast<AVPixelFormat>(firstPicture.format)), m_deinterlace(isInterlaced(firstPicture))
+      m_format(static_cast<AVPixelFormat>(firstPicture.format)), m_crop(crop), m_targetWidth(target.width),
+      m_targetHeight(target.height), m_rated(makeFrame())
 {
-    m_graph.reset(avfilter_graph_alloc());
-    if (!m_graph)
-        throw std::bad_alloc();
-    m_graph->nb_threads = 1;
-
-    AVRational sampleAspect = firstPicture.sample_aspect_ratio;
-    if (sampleAspect.num <= 0 || sampleAspect.den <= 0)
-        sampleAspect = {1, 1};  // no aspect information: square pixels
-    const std::string sourceArgs = "video_size=" + std::to_string(m_width) + "x" + std::to_string(m_height)
-        + ":pix_fmt=" + std::to_string(m_format) + ":time_base=1/1000000:pixel_aspect="
-        + std::to_string(sampleAspect.num) + "/" + std::to_string(sampleAspect.den);
+    m_sampleAspect = firstPicture.sample_aspect_ratio;
+    if (m_sampleAspect.num <= 0 || m_sampleAspect.den <= 0)
+        m_sampleAspect = {1, 1};  // no aspect information: square pixels
     const int cropWidth = m_width - crop.left - crop.right;
     const int cropHeight = m_height - crop.top - crop.bottom;
-    const PicturePlacement place = placePicture(cropWidth, cropHeight, sampleAspect, target.width, target.height, target.fit);
+    m_place = placePicture(cropWidth, cropHeight, m_sampleAspect, target.width, target.height, target.fit);
 
     // An interlaced picture holds two moments, a field each; scaled as one picture, moving
     // edges come out combed or doubled. When the picture's part of the frame has no more
@@ -58,21 +51,69 @@ VideoChain::VideoChain(const AVFrame& firstPicture, const CropMargins& crop, con
     // filter only points into the picture), measured sharper than blending, above one
     // motion-adaptive filter and within 0.002 SSIM of the best, at a fraction of their cost
     // (engine README); needing no neighbouring pictures, it runs after the frame-rate
-    // change. The field is taken before the crop, whose margins then count in field lines,
-    // so that the colour lines, which alternate between the fields too, stay those of the
-    // same field. A taller frame would lose half its lines that way: a motion-adaptive
-    // filter (bwdif) fills them in, before the frame-rate change, as it compares each
-    // picture with its neighbours.
-    std::string deinterlaceStep;
+    // change, and it can start at any picture. A taller frame would lose half its lines
+    // that way: a motion-adaptive filter (bwdif) fills them in, before the frame-rate
+    // change, as it compares each picture with its neighbours; whether it is needed is
+    // decided at the first picture.
+    m_fieldsWhenInterlaced = m_place.height <= cropHeight / 2;
+    const std::string deinterlaceStep = isInterlaced(firstPicture) && !m_fieldsWhenInterlaced
+        ? "bwdif=mode=send_frame:parity=auto:deint=all,"
+        : "";
+    const std::string sourceArgs = "video_size=" + std::to_string(m_width) + "x" + std::to_string(m_height)
+        + ":pix_fmt=" + std::to_string(m_format) + ":time_base=1/1000000:pixel_aspect="
+        + std::to_string(m_sampleAspect.num) + "/" + std::to_string(m_sampleAspect.den);
+    m_rate = makeFilters(sourceArgs, deinterlaceStep + "fps=fps=" + std::to_string(m_frameRate.num) + "/"
+                                         + std::to_string(m_frameRate.den) + ":start_time=0:round=near");
+    m_placing = makePlacing(false, true);
+    m_conformedFrame = makeFrame();
+}
+
+VideoChain::Filters VideoChain::makeFilters(const std::string& sourceArgs, const std::string& steps)
+{
+    Filters f;
+    f.graph.reset(avfilter_graph_alloc());
+    if (!f.graph)
+        throw std::bad_alloc();
+    f.graph->nb_threads = 1;
+    int result = avfilter_graph_create_filter(&f.source, avfilter_get_by_name("buffer"), "in", sourceArgs.c_str(),
+                                              nullptr, f.graph.get());
+    if (result >= 0)
+        result = avfilter_graph_create_filter(&f.sink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
+                                              f.graph.get());
+    AVFilterInOut* outputs = avfilter_inout_alloc();
+    AVFilterInOut* inputs = avfilter_inout_alloc();
+    if (result >= 0 && outputs && inputs) {
+        outputs->name = av_strdup("in");
+        outputs->filter_ctx = f.source;
+        inputs->name = av_strdup("out");
+        inputs->filter_ctx = f.sink;
+        result = avfilter_graph_parse_ptr(f.graph.get(), steps.c_str(), &inputs, &outputs, nullptr);
+    } else if (result >= 0) {
+        result = AVERROR(ENOMEM);
+    }
+    avfilter_inout_free(&inputs);
+    avfilter_inout_free(&outputs);
+    if (result >= 0)
+        result = avfilter_graph_config(f.graph.get(), nullptr);
+    if (result < 0)
+        throw EngineError("The picture conversion cannot be set up (" + ffmpegErrorText(result) + ").");
+    return f;
+}
+
+VideoChain::Filters VideoChain::makePlacing(bool oneField, bool topFieldFirst) const
+{
+    const int cropWidth = m_width - m_crop.left - m_crop.right;
+    const int cropHeight = m_height - m_crop.top - m_crop.bottom;
+    // The field is taken before the crop, whose margins then count in field lines, so
+    // that the colour lines, which alternate between the fields too, stay those of the
+    // same field.
     std::string fieldStep;
-    int cropY = crop.top;
+    int cropY = m_crop.top;
     int scaledFromHeight = cropHeight;
-    if (m_deinterlace && place.height <= cropHeight / 2) {
-        fieldStep = std::string(",field=type=") + (firstPicture.top_field_first ? "top" : "bottom");
-        cropY = crop.top / 2;
+    if (oneField) {
+        fieldStep = std::string("field=type=") + (topFieldFirst ? "top" : "bottom") + ",";
+        cropY = m_crop.top / 2;
         scaledFromHeight = std::max(1, cropHeight / 2);
-    } else if (m_deinterlace) {
-        deinterlaceStep = "bwdif=mode=send_frame:parity=auto:deint=all,";
     }
     // Shrinking to half the size or less (a DVD picture to the handheld's screen), the
     // scaler's bilinear filter, widened to the shrink as the scaler does, costs what area
@@ -80,41 +121,23 @@ VideoChain::VideoChain(const AVFrame& firstPicture, const CropMargins& crop, con
     // of the coded picture 0.003 higher); bicubic would add another 0.0035 for 0.4 s of
     // processor time a minute of DVD, which the pipeline cannot hide on two cores. Smaller
     // changes of size (one field into the frame) keep bicubic: cheap there, and sharper.
-    const bool largeDownscale = cropWidth >= 2 * place.width && scaledFromHeight >= 2 * place.height;
-    std::string chain = deinterlaceStep + "fps=fps=" + std::to_string(m_frameRate.num) + "/" + std::to_string(m_frameRate.den)
-        + ":start_time=0:round=near" + fieldStep
-        + ",crop=w=" + std::to_string(cropWidth) + ":h=" + std::to_string(scaledFromHeight) + ":x="
-        + std::to_string(crop.left) + ":y=" + std::to_string(cropY)
-        + ",scale=w=" + std::to_string(place.width) + ":h=" + std::to_string(place.height)
+    const bool largeDownscale = cropWidth >= 2 * m_place.width && scaledFromHeight >= 2 * m_place.height;
+    std::string steps = fieldStep + "crop=w=" + std::to_string(cropWidth) + ":h=" + std::to_string(scaledFromHeight)
+        + ":x=" + std::to_string(m_crop.left) + ":y=" + std::to_string(cropY)
+        + ",scale=w=" + std::to_string(m_place.width) + ":h=" + std::to_string(m_place.height)
         + (largeDownscale ? ":flags=bilinear" : ":flags=bicubic") + ",format=pix_fmts=yuv420p";
-    if (!place.fillsFrame(target.width, target.height))
-        chain += ",pad=w=" + std::to_string(target.width) + ":h=" + std::to_string(target.height) + ":x="
-            + std::to_string(place.x) + ":y=" + std::to_string(place.y) + ":color=black";
-    chain += ",setsar=1";
+    if (!m_place.fillsFrame(m_targetWidth, m_targetHeight))
+        steps += ",pad=w=" + std::to_string(m_targetWidth) + ":h=" + std::to_string(m_targetHeight) + ":x="
+            + std::to_string(m_place.x) + ":y=" + std::to_string(m_place.y) + ":color=black";
+    steps += ",setsar=1";
 
-    int result = avfilter_graph_create_filter(&m_source, avfilter_get_by_name("buffer"), "in", sourceArgs.c_str(),
-                                              nullptr, m_graph.get());
-    if (result >= 0)
-        result = avfilter_graph_create_filter(&m_sink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
-                                              m_graph.get());
-    AVFilterInOut* outputs = avfilter_inout_alloc();
-    AVFilterInOut* inputs = avfilter_inout_alloc();
-    if (result >= 0 && outputs && inputs) {
-        outputs->name = av_strdup("in");
-        outputs->filter_ctx = m_source;
-        inputs->name = av_strdup("out");
-        inputs->filter_ctx = m_sink;
-        result = avfilter_graph_parse_ptr(m_graph.get(), chain.c_str(), &inputs, &outputs, nullptr);
-    } else if (result >= 0) {
-        result = AVERROR(ENOMEM);
-    }
-    avfilter_inout_free(&inputs);
-    avfilter_inout_free(&outputs);
-    if (result >= 0)
-        result = avfilter_graph_config(m_graph.get(), nullptr);
-    if (result < 0)
-        throw EngineError("The picture conversion cannot be set up (" + ffmpegErrorText(result) + ").");
-    m_conformedFrame = makeFrame();
+    const AVRational rated = av_buffersink_get_time_base(m_rate.sink);
+    const std::string sourceArgs = "video_size=" + std::to_string(av_buffersink_get_w(m_rate.sink)) + "x"
+        + std::to_string(av_buffersink_get_h(m_rate.sink)) + ":pix_fmt="
+        + std::to_string(av_buffersink_get_format(m_rate.sink)) + ":time_base=" + std::to_string(rated.num) + "/"
+        + std::to_string(rated.den) + ":pixel_aspect=" + std::to_string(m_sampleAspect.num) + "/"
+        + std::to_string(m_sampleAspect.den);
+    return makeFilters(sourceArgs, steps);
 }
 
 VideoChain::~VideoChain()
@@ -124,7 +147,7 @@ VideoChain::~VideoChain()
 
 AVRational VideoChain::outputTimeBase() const
 {
-    return av_buffersink_get_time_base(m_sink);
+    return av_buffersink_get_time_base(m_placing.sink);
 }
 
 AVFrame* VideoChain::conformed(AVFrame* frame)
@@ -154,7 +177,7 @@ void VideoChain::push(AVFrame* frame, int64_t timeUs)
 {
     AVFrame* input = conformed(frame);
     input->pts = timeUs;
-    const int result = av_buffersrc_add_frame_flags(m_source, input, AV_BUFFERSRC_FLAG_KEEP_REF);
+    const int result = av_buffersrc_add_frame_flags(m_rate.source, input, AV_BUFFERSRC_FLAG_KEEP_REF);
     if (result < 0)
         throw EngineError("A picture cannot be converted (" + ffmpegErrorText(result) + ").");
 }
@@ -164,17 +187,32 @@ void VideoChain::close(int64_t endUs)
     if (m_closed)
         return;
     m_closed = true;
-    av_buffersrc_close(m_source, endUs, 0);
+    av_buffersrc_close(m_rate.source, endUs, 0);
 }
 
 bool VideoChain::pull(AVFrame* out)
 {
-    const int result = av_buffersink_get_frame(m_sink, out);
-    if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
-        return false;
-    if (result < 0)
-        throw EngineError("A picture cannot be converted (" + ffmpegErrorText(result) + ").");
-    return true;
+    for (;;) {
+        // The placing step gives a picture for each picture put in, at once.
+        int result = av_buffersink_get_frame(m_placing.sink, out);
+        if (result >= 0)
+            return true;
+        if (result != AVERROR(EAGAIN))
+            throw EngineError("A picture cannot be converted (" + ffmpegErrorText(result) + ").");
+        result = av_buffersink_get_frame(m_rate.sink, m_rated.get());
+        if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
+            return false;
+        if (result < 0)
+            throw EngineError("A picture cannot be converted (" + ffmpegErrorText(result) + ").");
+        if (m_fieldsWhenInterlaced && !m_takingFields && isInterlaced(*m_rated)) {
+            m_placing = makePlacing(true, m_rated->top_field_first != 0);
+            m_takingFields = true;
+        }
+        result = av_buffersrc_add_frame_flags(m_placing.source, m_rated.get(), 0);
+        av_frame_unref(m_rated.get());
+        if (result < 0)
+            throw EngineError("A picture cannot be converted (" + ffmpegErrorText(result) + ").");
+    }
 }
 
 } // namespace moraengine

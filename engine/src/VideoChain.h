@@ -1,14 +1,17 @@
 #pragma once
 
-// Turns decoded pictures into the pictures the profile asks for: frame rate first (so
-// dropped frames cost nothing more), then crop in source pixels, then for an interlaced
-// source one field of each picture, then scale into the profile's frame, the picture
-// keeping its display shape between black bars unless the profile asks to fill the
-// frame, in the encoder's pixel format. Times go in as microseconds from the trim start;
-// pictures come out numbered in frames of the profile's rate.
+// Turns decoded pictures into the pictures the profile asks for, in two steps. The rate
+// step converts the frame rate first (so dropped frames cost nothing more); for a frame
+// taller than a field it also deinterlaces an interlaced source. The placing step takes
+// one field of an interlaced picture where a field has lines enough, crops in source
+// pixels and scales into the profile's frame, the picture keeping its display shape
+// between black bars unless the profile asks to fill the frame, in the encoder's pixel
+// format. Times go in as microseconds from the trim start; pictures come out numbered in
+// frames of the profile's rate.
 
 #include "FfmpegPtr.h"
 #include "JobSettings.h"
+#include "PictureFitting.h"
 
 extern "C" {
 #include <libswscale/swscale.h>
@@ -18,8 +21,8 @@ namespace moraengine {
 
 class VideoChain {
 public:
-    // The decoder's first picture sets the source's size, format, shape and interlacing;
-    // later pictures of another size are brought to it first, so crop margins keep their
+    // The decoder's first picture sets the source's size, format and shape; later
+    // pictures of another size are brought to it first, so crop margins keep their
     // meaning.
     VideoChain(const AVFrame& firstPicture, const CropMargins& crop, const VideoSettings& target);
     ~VideoChain();
@@ -33,23 +36,38 @@ public:
     bool pull(AVFrame* out);
 
     AVRational frameRate() const { return m_frameRate; }
-    bool deinterlaces() const { return m_deinterlace; }
     AVRational outputTimeBase() const;
 
 private:
+    // A filter graph from a buffer source to a buffer sink.
+    struct Filters {
+        FilterGraphPtr graph;
+        AVFilterContext* source = nullptr;
+        AVFilterContext* sink = nullptr;
+    };
+    static Filters makeFilters(const std::string& sourceArgs, const std::string& steps);
+    Filters makePlacing(bool oneField, bool topFieldFirst) const;
     AVFrame* conformed(AVFrame* frame);
 
-    FilterGraphPtr m_graph;
-    AVFilterContext* m_source = nullptr;
-    AVFilterContext* m_sink = nullptr;
     AVRational m_frameRate{};
     int m_width;
     int m_height;
     AVPixelFormat m_format;
+    AVRational m_sampleAspect{1, 1};
+    CropMargins m_crop;
+    int m_targetWidth;
+    int m_targetHeight;
+    PicturePlacement m_place;
+    Filters m_rate;
+    Filters m_placing;
+    FramePtr m_rated;  // a picture between the two steps
+    // Fields are taken from the first interlaced picture on, whichever picture that is,
+    // so a disc that opens with a progressive title and turns interlaced is not combed.
+    bool m_fieldsWhenInterlaced = false;
+    bool m_takingFields = false;
     SwsContext* m_conformer = nullptr;
     FramePtr m_conformedFrame;
     bool m_closed = false;
-    bool m_deinterlace = false;
 };
 
 // Whether a decoded picture holds two fields of different moments: flagged by the decoder

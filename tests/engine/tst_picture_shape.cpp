@@ -26,7 +26,10 @@ enum class Input {
     Wide,             // 16:9 PAL DVD: MPEG-2 720x576, sample aspect 64:45, a white disc on grey, 2 s
     Square,           // 4:3 MPEG-2 640x480 of square pixels with a smaller disc (inside a 2.35:1 crop), 2 s
     InterlacedMotion, // 640x480 interlaced (top field first): a white bar crossing grey at 12 pixels a field
-    ProgressiveMotion // the same motion as whole pictures at 25 a second
+    ProgressiveMotion, // the same motion as whole pictures at 25 a second
+    // The progressive motion, then the interlaced one, joined as one recording: a disc
+    // that opens with a progressive title
+    ProgressiveThenInterlaced
 };
 
 QString runFfmpeg(const QStringList& arguments, QByteArray* output = nullptr)
@@ -79,6 +82,8 @@ QStringList inputArguments(Input input)
             + sound + mpeg2 + QStringList{"-flags", "+ildct+ilme", "-top", "1", "-aspect", "4:3"};
     case Input::ProgressiveMotion:
         return QStringList{"-f", "lavfi", "-i", movingBar(25, 24)} + sound + mpeg2 + QStringList{"-aspect", "4:3"};
+    case Input::ProgressiveThenInterlaced:
+        break;  // joined from two others
     }
     throw std::logic_error("unknown input");
 }
@@ -90,8 +95,24 @@ QString inputName(Input input)
     case Input::Square: return QStringLiteral("shape-v1-square.vob");
     case Input::InterlacedMotion: return QStringLiteral("shape-v1-interlaced.vob");
     case Input::ProgressiveMotion: return QStringLiteral("shape-v1-progressive.vob");
+    case Input::ProgressiveThenInterlaced: return QStringLiteral("shape-v1-progressive-then-interlaced.vob");
     }
     throw std::logic_error("unknown input");
+}
+
+// MPEG program streams joined byte for byte, as recordings are joined: the second one's
+// clock starts again from its beginning.
+QString joinFiles(const QStringList& parts, const QString& target)
+{
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return out.errorString();
+    for (const QString& part : parts) {
+        QFile in(part);
+        if (!in.open(QIODevice::ReadOnly) || out.write(in.readAll()) != in.size())
+            return QStringLiteral("cannot join ") + part;
+    }
+    return {};
 }
 
 QString inputFile(Input input)
@@ -109,7 +130,9 @@ QString inputFile(Input input)
     if (QFile::exists(path))
         return path;
     const QString partial = folder + QStringLiteral("/partial-") + inputName(input);
-    const QString failure = runFfmpeg(inputArguments(input) + QStringList{partial});
+    const QString failure = input == Input::ProgressiveThenInterlaced
+        ? joinFiles({inputFile(Input::ProgressiveMotion), inputFile(Input::InterlacedMotion)}, partial)
+        : runFfmpeg(inputArguments(input) + QStringList{partial});
     if (!failure.isEmpty() || !QFile::rename(partial, path))
         throw std::runtime_error("cannot make " + path.toStdString() + ": " + failure.toStdString());
     return path;
@@ -122,6 +145,14 @@ struct GreyPictures {
     QByteArray data;
 
     int count() const { return width > 0 && height > 0 ? int(data.size() / (qsizetype(width) * height)) : 0; }
+    // The pictures from first up to, not including, end.
+    GreyPictures range(int first, int end) const
+    {
+        GreyPictures part = *this;
+        const qsizetype size = qsizetype(width) * height;
+        part.data = data.mid(first * size, (end - first) * size);
+        return part;
+    }
     int at(int picture, int x, int y) const
     {
         return static_cast<unsigned char>(data[qsizetype(picture) * width * height + qsizetype(y) * width + x]);
@@ -424,6 +455,24 @@ private slots:
         QVERIFY2(mixedGhost > 5 * kGhostThresholdPerMille, "the metric does not see doubled edges");
         QVERIFY(progressiveGhost < kGhostThresholdPerMille);
         QVERIFY(interlacedGhost < kGhostThresholdPerMille);
+    }
+
+    // Two seconds of progressive pictures, then two of interlaced ones: the fields are
+    // taken from the first interlaced picture on, and the opening keeps whole pictures.
+    void interlacingThatStartsLaterIsFound()
+    {
+        const ProfileData profile = videoProfile(320, 240, PictureFit::KeepShape);
+        const QString out = encode(Input::ProgressiveThenInterlaced, profile, {}, QStringLiteral("ghost-later.wmv"));
+        const GreyPictures pictures = decodeGrey(out, 320, 240);
+        QVERIFY2(pictures.count() >= 95, qPrintable(QString::number(pictures.count())));
+
+        // A few pictures either side of the joint are left out: the rate change may
+        // place either recording's picture there.
+        const double opening = ghostPerMille(pictures.range(0, 45));
+        const double later = ghostPerMille(pictures.range(55, pictures.count()));
+        qInfo("ghosting per mille: progressive opening %.2f, interlaced part %.2f", opening, later);
+        QVERIFY(opening < kGhostThresholdPerMille);
+        QVERIFY(later < kGhostThresholdPerMille);
     }
 };
 
