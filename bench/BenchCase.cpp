@@ -98,8 +98,8 @@ CaseResult runCase(const BenchCase& c, const std::string& work, const std::strin
     SourcePicture picture;
     if (profile.hasVideo)
         picture = probeSourcePicture(input);
-    const auto ffmpegCommands = ffmpegConversion(profile, input, ffmpegOutput, c.twoPass, passLog,
-                                                 profile.hasVideo ? conversionFilters(picture, profile.video) : std::string());
+    const std::string pictureFilters = profile.hasVideo ? conversionFilters(picture, profile.video) : std::string();
+    const auto ffmpegCommands = ffmpegConversion(profile, input, ffmpegOutput, c.twoPass, passLog, pictureFilters);
 
     CaseResult result;
     result.loadBefore = loadText();
@@ -144,21 +144,22 @@ CaseResult runCase(const BenchCase& c, const std::string& work, const std::strin
         const std::string area = pictureArea(picture, profile.video);
         result.engineQuality = measureQuality(engineOutput, input, profile.video, reference, area);
         result.ffmpegQuality = measureQuality(ffmpegOutput, input, profile.video, reference, area);
-        SameSizeRequest same;
-        same.profile = profile;
-        same.input = input;
-        same.output = (outputs / (stem + "-ffmpeg-same-size-try" + extension)).string();
-        same.keptOutput = (outputs / (stem + "-ffmpeg-same-size" + extension)).string();
-        same.passLogPrefix = passLog;
-        same.pictureFilters = conversionFilters(picture, profile.video);
-        same.twoPass = c.twoPass;
-        same.ffmpegBytes = result.ffmpegBytes;
-        same.targetBytes = result.engineBytes;
-        same.seconds = result.sourceMs / 1000.0;
-        same.reference = reference;
-        same.area = area;
-        if (result.ffmpegBytes > result.engineBytes)
+        if (result.ffmpegBytes > result.engineBytes) {
+            SameSizeRequest same;
+            same.profile = profile;
+            same.input = input;
+            same.output = (outputs / (stem + "-ffmpeg-same-size-try" + extension)).string();
+            same.keptOutput = (outputs / (stem + "-ffmpeg-same-size" + extension)).string();
+            same.passLogPrefix = passLog;
+            same.pictureFilters = pictureFilters;
+            same.twoPass = c.twoPass;
+            same.ffmpegBytes = result.ffmpegBytes;
+            same.targetBytes = result.engineBytes;
+            same.seconds = result.sourceMs / 1000.0;
+            same.reference = reference;
+            same.area = area;
             result.ffmpegSameSize = ffmpegAtSameSize(same);
+        }
     }
     return result;
 }

@@ -3,8 +3,8 @@
 #include "FfmpegConversion.h"
 #include "ProcessRun.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 
 namespace morabench {

@@ -56,34 +56,9 @@ void AudioChain::build(const AVFrame* first)
     if (m_lengthUs)
         chain += ",atrim=end_sample=" + std::to_string(av_rescale(*m_lengthUs, m_target.sampleRate, AV_TIME_BASE));
 
-    m_graph.reset(avfilter_graph_alloc());
-    if (!m_graph)
-        throw std::bad_alloc();
-    m_graph->nb_threads = 1;
-    int result = avfilter_graph_create_filter(&m_source, avfilter_get_by_name("abuffer"), "in", sourceArgs.c_str(),
-                                              nullptr, m_graph.get());
-    if (result >= 0)
-        result = avfilter_graph_create_filter(&m_sink, avfilter_get_by_name("abuffersink"), "out", nullptr, nullptr,
-                                              m_graph.get());
-    AVFilterInOut* outputs = avfilter_inout_alloc();
-    AVFilterInOut* inputs = avfilter_inout_alloc();
-    if (result >= 0 && outputs && inputs) {
-        outputs->name = av_strdup("in");
-        outputs->filter_ctx = m_source;
-        inputs->name = av_strdup("out");
-        inputs->filter_ctx = m_sink;
-        result = avfilter_graph_parse_ptr(m_graph.get(), chain.c_str(), &inputs, &outputs, nullptr);
-    } else if (result >= 0) {
-        result = AVERROR(ENOMEM);
-    }
-    avfilter_inout_free(&inputs);
-    avfilter_inout_free(&outputs);
-    if (result >= 0)
-        result = avfilter_graph_config(m_graph.get(), nullptr);
-    if (result < 0)
-        throw EngineError("The sound conversion cannot be set up (" + ffmpegErrorText(result) + ").");
+    m_filters = makeFilterChain("abuffer", sourceArgs, "abuffersink", chain, "sound");
     if (m_frameSize > 0)
-        av_buffersink_set_frame_size(m_sink, static_cast<unsigned>(m_frameSize));
+        av_buffersink_set_frame_size(m_filters.sink, static_cast<unsigned>(m_frameSize));
     m_conformedFrame = makeFrame();
 }
 
@@ -114,28 +89,28 @@ AVFrame* AudioChain::conformed(AVFrame* frame)
 
 void AudioChain::push(AVFrame* frame, int64_t timeUs)
 {
-    if (!m_graph)
+    if (!m_filters.graph)
         build(frame);
     AVFrame* input = conformed(frame);
     input->pts = av_rescale(timeUs, m_sourceRate, AV_TIME_BASE);
-    const int result = av_buffersrc_add_frame_flags(m_source, input, AV_BUFFERSRC_FLAG_KEEP_REF);
+    const int result = av_buffersrc_add_frame_flags(m_filters.source, input, AV_BUFFERSRC_FLAG_KEEP_REF);
     if (result < 0)
         throw EngineError("The sound cannot be converted (" + ffmpegErrorText(result) + ").");
 }
 
 void AudioChain::close()
 {
-    if (m_closed || !m_graph)
+    if (m_closed || !m_filters.graph)
         return;
     m_closed = true;
-    av_buffersrc_close(m_source, AV_NOPTS_VALUE, 0);
+    av_buffersrc_close(m_filters.source, AV_NOPTS_VALUE, 0);
 }
 
 bool AudioChain::pull(AVFrame* out)
 {
-    if (!m_graph)
+    if (!m_filters.graph)
         return false;
-    const int result = av_buffersink_get_frame(m_sink, out);
+    const int result = av_buffersink_get_frame(m_filters.sink, out);
     if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
         return false;
     if (result < 0)

@@ -6,6 +6,7 @@
 // microseconds from the trim start; sound before it is cut off exactly.
 
 #include "FfmpegPtr.h"
+#include "FilterChain.h"
 #include "moraengine/ProfileData.h"
 
 extern "C" {
@@ -36,9 +37,7 @@ private:
     double m_gain;
     std::optional<int64_t> m_lengthUs;
     int m_frameSize;
-    FilterGraphPtr m_graph;
-    AVFilterContext* m_source = nullptr;
-    AVFilterContext* m_sink = nullptr;
+    FilterChain m_filters;  // none until the first sound arrives
     int m_sourceRate = 0;
     int m_sourceFormat = -1;
     AVChannelLayout m_sourceLayout{};

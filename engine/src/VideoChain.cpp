@@ -62,45 +62,15 @@ VideoChain::VideoChain(const AVFrame& firstPicture, const CropMargins& crop, con
     const std::string sourceArgs = "video_size=" + std::to_string(m_width) + "x" + std::to_string(m_height)
         + ":pix_fmt=" + std::to_string(m_format) + ":time_base=1/1000000:pixel_aspect="
         + std::to_string(m_sampleAspect.num) + "/" + std::to_string(m_sampleAspect.den);
-    m_rate = makeFilters(sourceArgs, deinterlaceStep + "fps=fps=" + std::to_string(m_frameRate.num) + "/"
-                                         + std::to_string(m_frameRate.den) + ":start_time=0:round=near");
+    m_rate = makeFilterChain("buffer", sourceArgs, "buffersink",
+                             deinterlaceStep + "fps=fps=" + std::to_string(m_frameRate.num) + "/"
+                                 + std::to_string(m_frameRate.den) + ":start_time=0:round=near",
+                             "picture");
     m_placing = makePlacing(false, true);
     m_conformedFrame = makeFrame();
 }
 
-VideoChain::Filters VideoChain::makeFilters(const std::string& sourceArgs, const std::string& steps)
-{
-    Filters f;
-    f.graph.reset(avfilter_graph_alloc());
-    if (!f.graph)
-        throw std::bad_alloc();
-    f.graph->nb_threads = 1;
-    int result = avfilter_graph_create_filter(&f.source, avfilter_get_by_name("buffer"), "in", sourceArgs.c_str(),
-                                              nullptr, f.graph.get());
-    if (result >= 0)
-        result = avfilter_graph_create_filter(&f.sink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
-                                              f.graph.get());
-    AVFilterInOut* outputs = avfilter_inout_alloc();
-    AVFilterInOut* inputs = avfilter_inout_alloc();
-    if (result >= 0 && outputs && inputs) {
-        outputs->name = av_strdup("in");
-        outputs->filter_ctx = f.source;
-        inputs->name = av_strdup("out");
-        inputs->filter_ctx = f.sink;
-        result = avfilter_graph_parse_ptr(f.graph.get(), steps.c_str(), &inputs, &outputs, nullptr);
-    } else if (result >= 0) {
-        result = AVERROR(ENOMEM);
-    }
-    avfilter_inout_free(&inputs);
-    avfilter_inout_free(&outputs);
-    if (result >= 0)
-        result = avfilter_graph_config(f.graph.get(), nullptr);
-    if (result < 0)
-        throw EngineError("The picture conversion cannot be set up (" + ffmpegErrorText(result) + ").");
-    return f;
-}
-
-VideoChain::Filters VideoChain::makePlacing(bool oneField, bool topFieldFirst) const
+FilterChain VideoChain::makePlacing(bool oneField, bool topFieldFirst) const
 {
     const int cropWidth = m_width - m_crop.left - m_crop.right;
     const int cropHeight = m_height - m_crop.top - m_crop.bottom;
@@ -137,7 +107,7 @@ VideoChain::Filters VideoChain::makePlacing(bool oneField, bool topFieldFirst) c
         + std::to_string(av_buffersink_get_format(m_rate.sink)) + ":time_base=" + std::to_string(rated.num) + "/"
         + std::to_string(rated.den) + ":pixel_aspect=" + std::to_string(m_sampleAspect.num) + "/"
         + std::to_string(m_sampleAspect.den);
-    return makeFilters(sourceArgs, steps);
+    return makeFilterChain("buffer", sourceArgs, "buffersink", steps, "picture");
 }
 
 VideoChain::~VideoChain()

@@ -9,7 +9,7 @@
 // format. Times go in as microseconds from the trim start; pictures come out numbered in
 // frames of the profile's rate.
 
-#include "FfmpegPtr.h"
+#include "FilterChain.h"
 #include "JobSettings.h"
 #include "PictureFitting.h"
 
@@ -39,14 +39,7 @@ public:
     AVRational outputTimeBase() const;
 
 private:
-    // A filter graph from a buffer source to a buffer sink.
-    struct Filters {
-        FilterGraphPtr graph;
-        AVFilterContext* source = nullptr;
-        AVFilterContext* sink = nullptr;
-    };
-    static Filters makeFilters(const std::string& sourceArgs, const std::string& steps);
-    Filters makePlacing(bool oneField, bool topFieldFirst) const;
+    FilterChain makePlacing(bool oneField, bool topFieldFirst) const;
     AVFrame* conformed(AVFrame* frame);
 
     AVRational m_frameRate{};
@@ -58,8 +51,8 @@ private:
     int m_targetWidth;
     int m_targetHeight;
     PicturePlacement m_place;
-    Filters m_rate;
-    Filters m_placing;
+    FilterChain m_rate;
+    FilterChain m_placing;
     FramePtr m_rated;  // a picture between the two steps
     // Fields are taken from the first interlaced picture on, whichever picture that is,
     // so a disc that opens with a progressive title and turns interlaced is not combed.
