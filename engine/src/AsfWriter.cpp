@@ -117,8 +117,9 @@ void AsfWriter::failWrite(int result)
     throw EngineError("The output file " + m_displayPath + " cannot be written (" + ffmpegErrorText(result) + ").");
 }
 
-void AsfWriter::begin()
+void AsfWriter::begin(const SourceTags& tags)
 {
+    applyTags(m_output, tags);
     const int result = avformat_write_header(m_output, nullptr);
     if (result < 0)
         failWrite(result);

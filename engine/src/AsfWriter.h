@@ -5,6 +5,7 @@
 // name the output file.
 
 #include "FfmpegPtr.h"
+#include "SourceTags.h"
 #include "StatisticsBoard.h"
 
 #include <deque>
@@ -23,7 +24,8 @@ public:
     // Codecs must be opened with a global header when this is true.
     bool wantsGlobalHeader() const;
     int addStream(const AVCodecContext* encoder);
-    void begin();
+    // Writes the header, with the source's tags.
+    void begin(const SourceTags& tags);
     // packet times are in the encoder's time base.
     void write(AVPacket* packet, int stream, AVRational encoderTimeBase);
     void finish();

@@ -270,7 +270,7 @@ void EncodeJob::runEncodingPass(const Analysis& analysis)
         audioStream = writer.addStream(audio->context());
     }
     m_statistics.beginFinalPass();
-    writer.begin();
+    writer.begin(m_settings.tags);
     m_outputWritten = true;
 
     const auto writeVideo = [&](AVPacket* packet) { writer.write(packet, videoStream, video->context()->time_base); };

@@ -184,6 +184,7 @@ JobSettings EncoderImpl::jobSettings(const Plan& plan) const
     settings.encodeAudio = plan.profile.hasAudio;
     settings.sourceDurationMs = info->durationMs;
     settings.timelineContinuous = info->timelineContinuous;
+    settings.tags = info->tags;
 
     const SourceImpl& timing = plan.video ? *plan.video : *plan.audio;
     if (plan.video && plan.audio

@@ -61,6 +61,8 @@ InputInfo inspectInput(const std::string& path)
                                   : "The input file " + path + " holds no sound or picture.");
     }
 
+    info.tags = asfTagsOf(context->metadata);
+
     try {
         const MediaLength length = measureMediaLength(path, std::move(context));
         info.durationMs = length.milliseconds;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SourceTags.h"
+
 #include <cstdint>
 #include <string>
 
@@ -13,6 +15,7 @@ struct InputInfo {
     int height = 0;
     int64_t durationMs = 0;
     bool timelineContinuous = true;
+    SourceTags tags;  // read with the file's headers, for the output
 };
 
 // Throws EngineError naming the file when it is missing, unreadable or not media.

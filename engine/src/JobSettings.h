@@ -3,6 +3,7 @@
 // Everything one file's encode needs, copied when it starts, so the caller may change
 // the objects of the encoder while the engine's threads work.
 
+#include "SourceTags.h"
 #include "moraengine/ProfileData.h"
 
 #include <algorithm>
@@ -35,6 +36,7 @@ struct JobSettings {
     CropMargins crop;
     int64_t sourceDurationMs = 0;
     bool timelineContinuous = true;   // false when the input's clock jumps
+    SourceTags tags;                  // the input's tags, for the output's header
 
     // Where the output ends in the source, and how much of the source it holds.
     int64_t endMs() const { return markOutMs ? std::min(sourceDurationMs, *markOutMs) : sourceDurationMs; }
