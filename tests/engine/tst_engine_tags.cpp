@@ -172,11 +172,14 @@ private slots:
         QCOMPARE(run.events, kFullCycle);
         QVERIFY2(run.lastError.isEmpty(), qPrintable(run.lastError));
 
-        const ProbedTags read = probeTags(output);
+        ProbedTags read = probeTags(output);
         QVERIFY2(read.readable, qPrintable(read.error));
         QCOMPARE(read.error, QString());
+        // Beside the source's tags, the muxer's own mark (WM/EncodingSettings).
+        QVERIFY(read.format.take("encoder").startsWith("Lavf"));
         QCOMPARE(read.format, expected);
-        QCOMPARE(read.streams, profile == m_video ? QStringList{"video", "audio"} : QStringList{"audio"});
+        const QStringList streams = profile == m_video ? QStringList{"video", "audio"} : QStringList{"audio"};
+        QCOMPARE(read.streams, streams);
     }
 
     void trimAndTwoPassKeepTheTags_data()

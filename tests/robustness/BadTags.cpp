@@ -55,8 +55,10 @@ QByteArray littleEndian32(quint32 value)
 // ID3v2 sizes of the tag: 7 bits a byte.
 QByteArray syncSafe(quint32 value)
 {
-    return QByteArray{char((value >> 21) & 0x7F), char((value >> 14) & 0x7F), char((value >> 7) & 0x7F),
-                      char(value & 0x7F)};
+    QByteArray bytes;
+    for (const int shift : {21, 14, 7, 0})
+        bytes += char((value >> shift) & 0x7F);
+    return bytes;
 }
 
 // An ID3v2.3 frame; claimed replaces the true size of the payload when given.
@@ -72,7 +74,7 @@ QByteArray latin1Text(const QByteArray& bytes)
 }
 
 // UTF-16 with a byte order mark (little-endian), as the code units are given.
-QByteArray utf16Text(const QList<char16_t>& units)
+QByteArray utf16Units(const QList<char16_t>& units)
 {
     QByteArray bytes = QByteArray(1, '\1') + QByteArray("\xFF\xFE", 2);
     for (const char16_t unit : units) {
@@ -87,7 +89,7 @@ QByteArray utf16Text(const QString& text)
     QList<char16_t> units;
     for (const QChar c : text)
         units.append(c.unicode());
-    return utf16Text(units);
+    return utf16Units(units);
 }
 
 QByteArray id3Tag(const QList<QByteArray>& frames, qint64 claimed = -1)
@@ -151,8 +153,8 @@ QByteArray make(const QString& name)
                        id3Frame("TPE1", latin1Text(" \t\x01 ")), id3Frame("TALB", latin1Text("Nachtmusik"))})
                + mp3Sound();
     if (name == QLatin1String("brokenutf16.mp3"))
-        return id3Tag({id3Frame("TIT2", utf16Text({u'N', u'a', u'c', u'h', u't', 0xD800, u'l', u'i', u'e', u'd'})),
-                       id3Frame("TALB", utf16Text({0xDC00, u'X'})), id3Frame("TPE1", utf16Text(kArtist))})
+        return id3Tag({id3Frame("TIT2", utf16Units({u'N', u'a', u'c', u'h', u't', 0xD800, u'l', u'i', u'e', u'd'})),
+                       id3Frame("TALB", utf16Units({0xDC00, u'X'})), id3Frame("TPE1", utf16Text(kArtist))})
                + mp3Sound();
     if (name == QLatin1String("duplicated.mp3"))
         return id3Tag({id3Frame("TIT2", latin1Text("First")), id3Frame("TIT2", latin1Text("Second")),

@@ -54,9 +54,11 @@ private slots:
         } else {
             QVERIFY2(error.isEmpty(), qPrintable(error));
             QCOMPARE(written, QStringList{QFileInfo(output).fileName()});
-            const ProbedTags read = probeTags(output);
+            ProbedTags read = probeTags(output);
             QVERIFY2(read.readable, qPrintable(read.error));
             QCOMPARE(read.error, QString());
+            // Beside the source's tags, the muxer's own mark (WM/EncodingSettings).
+            QVERIFY(read.format.take("encoder").startsWith("Lavf"));
             QCOMPARE(read.format, tags);
             const MediaFacts facts = probeMedia(output);
             QVERIFY2(facts.readable, qPrintable(facts.error));
