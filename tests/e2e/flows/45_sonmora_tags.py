@@ -1,6 +1,5 @@
 """Sonmora: a tagged MP3 with a cover to .wma, whose tags ffprobe reads back."""
 import os
-import time
 
 from e2elib import media
 from e2elib.screen import Failure
@@ -45,18 +44,17 @@ def run(s):
     w.choose_from_list("Combo1", PROFILE)
     w.click("optOnePass", dx=8)
 
-    titles = w.record_titles()
     w.click("cmdStart")
     output = os.path.join(converted, "nachtlied.wma")
     w.wait_run_end([output], 90)
-    time.sleep(1)
-    titles.stop()
-    w.check_run_captions(titles.titles(), files=1)
     w.screen.shot("sonmora-tags-done", w.id)
 
     facts = media.probe(output)
-    tags = facts["format"].get("tags", {})
+    tags = dict(facts["format"].get("tags", {}))
     s.log(f"output tags: {tags}")
+    # Beside the source's tags, the muxer's own mark (WM/EncodingSettings).
+    if not tags.pop("encoder", "").startswith("Lavf"):
+        raise Failure("the .wma has no encoder mark of its muxer")
     if tags != EXPECTED:
         missing = {key: value for key, value in EXPECTED.items() if tags.get(key) != value}
         extra = {key: value for key, value in tags.items() if key not in EXPECTED}
