@@ -7,7 +7,6 @@ extern "C" {
 #include <libavutil/dict.h>
 }
 
-#include <initializer_list>
 #include <new>
 #include <string_view>
 
@@ -25,8 +24,8 @@ struct AsfName {
     Form form;
     // The names FFmpeg's demuxers give the tag, best first; the ASF name itself and these
     // are matched without regard to case. A name ending in '-' matches every name it begins
-    // (lyrics-eng, lyrics-deu-verse).
-    std::initializer_list<const char*> sourceNames;
+    // (lyrics-eng, lyrics-deu-verse). Unused places are null.
+    const char* sourceNames[4];
 };
 
 // Title, author, copyright and description go into the ASF content description (the
@@ -113,7 +112,7 @@ SourceTags asfTagsOf(const AVDictionary* metadata)
     for (const AsfName& asf : kAsfNames) {
         std::string value = valueUnder(metadata, asf.name, asf.form);
         for (const char* sourceName : asf.sourceNames) {
-            if (!value.empty())
+            if (!value.empty() || !sourceName)
                 break;
             value = valueUnder(metadata, sourceName, asf.form);
         }
