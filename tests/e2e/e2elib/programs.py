@@ -178,17 +178,20 @@ class Session:
     def start_messages(self, process, title, count, read=False):
         """Answers the first `count` message boxes of a program's start, each with Return
         (OK, or Yes to a question), before its window shows; each is kept as a screenshot
-        named by its place, and its text is read when asked. Returns the texts read."""
+        named by its place, and its text is read when asked. Returns the texts read. A
+        program that another one started is given as None: its boxes are found by title."""
         texts = []
         seen = []
         for number in range(count):
-            box = self.screen.wait_window(f"^{title}$", 30, pid=process.pid, exclude=seen)
+            box = self.screen.wait_window(f"^{title}$", 30, pid=process.pid if process else None, exclude=seen)
             seen.append(box)
             wait_for("the message box to be drawn", lambda: self.screen.geometry(box)[2] > 50, 10)
             left, top, width, height = self.screen.geometry(box)
             name = f"{title.lower()}-start-message-{number + 1}"
             if read:
-                texts.append(self.screen.read_text(name, box, (0, 0, width, height)))
+                # A box may be mapped a moment before its text is drawn.
+                texts.append(wait_for("the message's text", lambda: self.screen.read_text(
+                    name, box, (0, 0, width, height)) or None, 10))
             else:
                 self.screen.shot(name, box)
             self.screen.click(left + width // 2, top + 8)
