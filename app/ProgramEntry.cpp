@@ -2,7 +2,9 @@
 
 #include "app/Form1.h"
 #include "platform/host/DriveMap.h"
+#include "platform/PlatformError.h"
 #include "platform/host/ProgramStarter.h"
+#include "platform/host/SharedInstallation.h"
 #include "platform/services/Clock.h"
 #include "platform/services/MessageBoxes.h"
 
@@ -13,6 +15,21 @@ int runProgram(const Deliverable& deliverable, int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(deliverable.ProductTitle);
 
+    // Started from a system package's shared installation, the program works in the user's
+    // prefix as if it had been installed there: the program folder of its settings, its
+    // shipped profiles and its companion is the prefix's, laid out on each start.
+    QString programFolder = QApplication::applicationDirPath();
+    QString layoutFailure;
+    if (const auto root = sharedinstall::rootOf(programFolder)) {
+        const QString prefix = DriveMap::defaultPrefix();
+        try {
+            sharedinstall::layOutPrefix(*root, prefix);
+        } catch (const PlatformError& e) {
+            layoutFailure = e.description();
+        }
+        programFolder = sharedinstall::programFolder(prefix);
+    }
+
     const DriveMap drives = DriveMap::fromHost();
     QtMessageBoxes boxes;
     SystemClock clock;
@@ -22,10 +39,13 @@ int runProgram(const Deliverable& deliverable, int argc, char** argv)
     services.boxes = &boxes;
     services.clock = &clock;
     services.starter = &starter;
-    services.programFolder = drives.toWindowsPath(QApplication::applicationDirPath());
+    services.programFolder = drives.toWindowsPath(programFolder);
 
     Form1 window(deliverable, services);
     boxes.setParent(&window);
+    // The start goes on: what the prefix lacks is reported again by the step that needs it.
+    if (!layoutFailure.isEmpty())
+        window.msgBox(layoutFailure);
     window.Form_Load();
     window.show();
     return application.exec();

@@ -4,7 +4,11 @@ own. Each flow is a module in flows/ with a docstring and run(session); the flow
 the order of their file names, each with fresh folders and no settings file left by
 another.
 
-Usage: run_e2e.py --source DIR --build DIR [--work DIR] [--docs DIR] [--flow TEXT]...
+With --package-root it runs the flows of package_flows/ instead, on the Debian package's
+files extracted into that folder: the programs are started from the package's menu entries
+with a fresh home, and lay out their prefix themselves.
+
+Usage: run_e2e.py --source DIR --build DIR [--work DIR] [--docs DIR] [--flow TEXT]... [--package-root DIR]
 Exit status: 0 all passed, 1 a flow failed, 77 skipped (no X server can be started)."""
 import argparse
 import glob
@@ -32,6 +36,7 @@ def main():
     parser.add_argument("--work")
     parser.add_argument("--docs", help="copy the README's screenshots into this folder")
     parser.add_argument("--flow", action="append", default=[], help="run only flows whose name holds this text")
+    parser.add_argument("--package-root", help="the folder the Debian package was extracted into")
     options = parser.parse_args()
     work = os.path.abspath(options.work or os.path.join(options.build, "e2e-work"))
 
@@ -40,7 +45,8 @@ def main():
         print(f"e2e: FAILED: missing {', '.join(missing)} (scripts/install-deps installs them)")
         return 1
 
-    flows = sorted(glob.glob(os.path.join(os.path.dirname(os.path.abspath(__file__)), "flows", "*.py")))
+    flows_dir = "package_flows" if options.package_root else "flows"
+    flows = sorted(glob.glob(os.path.join(os.path.dirname(os.path.abspath(__file__)), flows_dir, "*.py")))
     if options.flow:
         flows = [flow for flow in flows if any(text in os.path.basename(flow) for text in options.flow)]
 
@@ -64,7 +70,8 @@ def main():
     try:
         screen = Screen(display, shots)
         session = Session(os.path.abspath(options.source), os.path.abspath(options.build), work, screen,
-                          os.path.abspath(options.docs) if options.docs else None)
+                          os.path.abspath(options.docs) if options.docs else None,
+                          os.path.abspath(options.package_root) if options.package_root else None)
         session.install()
         print(f"e2e: display {display}, prefix {session.prefix}, screenshots in {shots}", flush=True)
         for path in flows:

@@ -53,6 +53,8 @@ private slots:
     void profileNameWithTrailingBlanksComesBack();
     void writerWithoutFileSystemObjectStillWrites();
     void unwritableFolderKeepsTheOldFile();
+    void shippedFilesMarkTheFirstRun_data();
+    void shippedFilesMarkTheFirstRun();
 };
 
 void SettingsFileTest::readerCases_data()
@@ -262,6 +264,41 @@ void SettingsFileTest::unwritableFolderKeepsTheOldFile()
     QVERIFY2(description.contains(vidmoraSettings), qPrintable(description));
     QCOMPARE(window.readFile(vidmoraSettings), old);
     QCOMPARE(window.filesBesideProfiles(programFolder), QStringList{"profile.txt"});
+}
+
+// The settings files that the set-up and the package install where none exists: a new
+// user's first start, which shows the profile message and then offers the shipped profiles.
+void SettingsFileTest::shippedFilesMarkTheFirstRun_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("shipped");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("Vidmora") << "Vidmora" << "deliverables/vidmora/profile.txt" << vidmoraSettings << "[profile]";
+    QTest::newRow("Sonmora") << "Sonmora" << "deliverables/sonmora/profile2.txt" << sonmoraSettings << "[profile2]";
+}
+
+void SettingsFileTest::shippedFilesMarkTheFirstRun()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, shipped);
+    QFETCH(QString, fileName);
+    QFETCH(QString, key);
+    QFile file(QStringLiteral(MORA_SOURCE_DIR "/") + shipped);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+    const QByteArray content = file.readAll();
+    // As the writer would leave it for a window with no profile, no size estimate, two-pass.
+    QCOMPARE(content, elevenLines(key, "", "0", "2", "1"));
+
+    StartupWindow window(deliverableNamed(program));
+    window.writeFile(fileName, content);
+    Form1& form = window.form();
+    prepareFileSystem(window);
+    form.ReadFile();
+    QCOMPARE(form.strProfileName, QString());
+    QVERIFY(form.blnFirstRun);
+    QVERIFY(form.optTwoPass->Value());
+    QVERIFY(!form.mnuRecalc->isChecked());
 }
 
 QTEST_MAIN(SettingsFileTest)

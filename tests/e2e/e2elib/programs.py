@@ -90,8 +90,9 @@ class Session:
     """One run of the suite: the prefix, the environment of the programs, the folders
     of the flows under drive C:, and the programs started."""
 
-    def __init__(self, source_dir, build_dir, work_dir, screen, docs_dir=None):
+    def __init__(self, source_dir, build_dir, work_dir, screen, docs_dir=None, package_root=None):
         self.source_dir = source_dir
+        self.package_root = package_root
         self.build_dir = build_dir
         self.work_dir = work_dir
         self.screen = screen
@@ -113,10 +114,16 @@ class Session:
                         XDG_CONFIG_HOME=os.path.join(home, ".config"), XDG_CACHE_HOME=os.path.join(home, ".cache"),
                         XDG_RUNTIME_DIR=runtime, DISPLAY=screen.display, QT_QPA_PLATFORM="xcb",
                         LANG="C.UTF-8", LC_ALL="C.UTF-8", NO_AT_BRIDGE="1")
+        if package_root:
+            # The package's commands come first, as /usr/bin does for an installed package.
+            self.env["PATH"] = os.pathsep.join([os.path.join(package_root, "usr", "bin"), self.env.get("PATH", "")])
+            self.env["XDG_DATA_DIRS"] = os.path.join(package_root, "usr", "share")
 
     def install(self):
         """Lays out the prefix and the menu entries as the set-up does, into the suite's own
-        XDG_DATA_HOME."""
+        XDG_DATA_HOME. The package's programs lay out the prefix themselves."""
+        if self.package_root:
+            return
         script = os.path.join(self.source_dir, "scripts", "install-prefix")
         subprocess.run([script, self.build_dir], env=dict(os.environ, XDG_DATA_HOME=self.data_home),
                        check=True, capture_output=True)
@@ -155,7 +162,8 @@ class Session:
     # Programs ------------------------------------------------------------------
     def launch(self, desktop_id):
         """Starts a program by its menu entry."""
-        entry = os.path.join(self.data_home, "applications", desktop_id + ".desktop")
+        entries = os.path.join(self.package_root, "usr", "share") if self.package_root else self.data_home
+        entry = os.path.join(entries, "applications", desktop_id + ".desktop")
         argv = desktop_exec(entry)
         log = open(os.path.join(self.work_dir, f"{desktop_id}-{len(self.processes)}.log"), "w")
         process = subprocess.Popen(argv, env=self.env, stdout=log, stderr=subprocess.STDOUT,
@@ -167,30 +175,46 @@ class Session:
     def settings_name(self, title):
         return "profile.txt" if title == "Vidmora" else "profile2.txt"
 
-    def first_start(self, desktop_id, title):
-        """A program's first start in the prefix, as the window guides a new user: its
-        message points to Settings > Profile Setup; that asks whether to copy the shipped
-        profiles into the encoder's folder (Yes), reports the copy (OK); the profile list's
-        reload entry then lists them, and one is picked. Closing the window writes the
-        settings file that later flows start from."""
+    def start_messages(self, process, title, count, read=False):
+        """Answers the first `count` message boxes of a program's start, each with Return
+        (OK, or Yes to a question), before its window shows; each is kept as a screenshot
+        named by its place, and its text is read when asked. Returns the texts read. A
+        program that another one started is given as None: its boxes are found by title."""
+        texts = []
+        seen = []
+        for number in range(count):
+            box = self.screen.wait_window(f"^{title}$", 30, pid=process.pid if process else None, exclude=seen)
+            seen.append(box)
+            wait_for("the message box to be drawn", lambda: self.screen.geometry(box)[2] > 50, 10)
+            left, top, width, height = self.screen.geometry(box)
+            name = f"{title.lower()}-start-message-{number + 1}"
+            if read:
+                # A box may be mapped a moment before its text is drawn.
+                texts.append(wait_for("the message's text", lambda: self.screen.read_text(
+                    name, box, (0, 0, width, height)) or None, 10))
+            else:
+                self.screen.shot(name, box)
+            self.screen.click(left + width // 2, top + 8)
+            self.screen.key("Return")
+            self.screen.wait_gone(box, 10)
+        return texts
+
+    def first_start(self, desktop_id, title, read=False):
+        """A program's first start in the prefix, as a new user meets it: a message points
+        to Settings > Profile Setup (OK), the first start then asks whether to copy the
+        shipped profiles into the encoder's folder (Yes) and reports the copy (OK); the
+        profile list's reload entry then lists them, and one is picked. Closing the window
+        writes the settings file that later flows start from. Returns the messages' texts
+        when asked to read them."""
         process = self.launch(desktop_id)
-        # The hint comes while the window loads, before the window itself is shown.
-        hint = self.screen.wait_window(f"^{title}$", 30, pid=process.pid)
-        self.screen.shot(f"{desktop_id}-first-start-hint", hint)
-        left, top, width, height = self.screen.geometry(hint)
-        self.screen.click(left + width // 2, top + 8)
-        self.screen.key("Return")
+        # The messages come while the window loads, before the window itself is shown.
+        texts = self.start_messages(process, title, 3, read)
         window = MainWindow(self, process, title)
-        window.menu("Settings", 1)
-        question = window.wait_message_box(10)
-        self.screen.shot(f"{desktop_id}-profile-setup-question", question)
-        window.answer(question)
-        report = window.wait_message_box(10)
-        window.answer(report)
         window.choose_from_list("Combo1", "<reload")
         window.choose_from_list("Combo1", FAMILIES[title] + " Medium CBR")
         window.close()
         self.baseline[title] = self.settings(self.settings_name(title))
+        return texts
 
     def main_window(self, desktop_id, title):
         """The program's window, started from its menu entry as a returning user meets it:

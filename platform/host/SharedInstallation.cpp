@@ -1,0 +1,164 @@
+#include "platform/host/SharedInstallation.h"
+
+#include "platform/PlatformError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace sharedinstall {
+namespace {
+
+const QString kEncoderSubfolder = QStringLiteral("encoder");
+const QString kBrowserSubfolder = QStringLiteral("browser");
+const QString kEngineFile = QStringLiteral("WMEncEng.dll");
+// The settings files are the user's: copied once, never linked, never replaced.
+const QStringList kSettingsFiles = {QStringLiteral("profile.txt"), QStringLiteral("profile2.txt")};
+
+QString driveC(const QString& prefix)
+{
+    return prefix + QStringLiteral("/drive_c");
+}
+
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+[[noreturn]] void cannotMake(const QString& path, const QString& reason)
+{
+    throw PlatformError(QStringLiteral("The program's prefix could not be set up: %1 cannot be made (%2).")
+                            .arg(QDir::toNativeSeparators(path), reason));
+}
+
+void makeFolder(const QString& path)
+{
+    if (!QDir().mkpath(path))
+        cannotMake(path, QStringLiteral("no folder can be created there"));
+}
+
+// lstat's view: a link is not followed.
+bool placeTaken(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+bool danglingLink(const QString& path)
+{
+    struct stat info {};
+    const QByteArray name = QFile::encodeName(path);
+    return ::lstat(name.constData(), &info) == 0 && S_ISLNK(info.st_mode)
+        && ::stat(name.constData(), &info) != 0 && errno == ENOENT;
+}
+
+QString temporaryBeside(const QString& path)
+{
+    return path + QStringLiteral(".mora-%1").arg(::getpid());
+}
+
+void placeLink(const QString& target, const QString& place)
+{
+    const QByteArray targetName = QFile::encodeName(target);
+    if (!placeTaken(place)) {
+        // Another program starting at the same moment may have made it first: that is as good.
+        if (::symlink(targetName.constData(), QFile::encodeName(place).constData()) != 0 && errno != EEXIST)
+            cannotMake(place, systemError());
+        return;
+    }
+    if (!danglingLink(place))
+        return;
+    // A broken link is replaced in one rename, so the place never stands empty.
+    const QString temporary = temporaryBeside(place);
+    ::unlink(QFile::encodeName(temporary).constData());
+    if (::symlink(targetName.constData(), QFile::encodeName(temporary).constData()) != 0)
+        cannotMake(place, systemError());
+    if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(place).constData()) != 0) {
+        const QString reason = systemError();
+        ::unlink(QFile::encodeName(temporary).constData());
+        cannotMake(place, reason);
+    }
+}
+
+void placeCopyOnce(const QString& source, const QString& place)
+{
+    if (placeTaken(place))
+        return;
+    // The copy is written aside and then linked into place, which fails rather than
+    // replaces when a file has come there meanwhile: no half-written and no overwritten file.
+    const QString temporary = temporaryBeside(place);
+    QFile::remove(temporary);
+    if (!QFile::copy(source, temporary))
+        cannotMake(place, QStringLiteral("%1 cannot be copied").arg(QDir::toNativeSeparators(source)));
+    const int linked = ::link(QFile::encodeName(temporary).constData(), QFile::encodeName(place).constData());
+    const int linkError = errno;
+    QFile::remove(temporary);
+    if (linked != 0 && linkError != EEXIST) {
+        errno = linkError;
+        cannotMake(place, systemError());
+    }
+}
+
+// Every file of an installation folder, linked into a prefix folder.
+void linkFiles(const QString& from, const QString& into, const QStringList& except = {})
+{
+    makeFolder(into);
+    const QFileInfoList files = QDir(from).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& file : files) {
+        if (!except.contains(file.fileName()))
+            placeLink(file.absoluteFilePath(), into + QLatin1Char('/') + file.fileName());
+    }
+}
+
+} // namespace
+
+QString programFolder(const QString& prefix)
+{
+    return driveC(prefix) + QStringLiteral("/Program Files/Vidmora");
+}
+
+QString encoderFolder(const QString& prefix)
+{
+    return driveC(prefix) + QStringLiteral("/Program Files/Windows Media Components/Encoder");
+}
+
+std::optional<QString> rootOf(const QString& programFolder)
+{
+    const QFileInfo folder(programFolder);
+    if (!folder.isDir())
+        return std::nullopt;
+    QString root = folder.canonicalFilePath();
+    // The profile editor and the launcher run from the installation's subfolders.
+    if (folder.fileName() == kEncoderSubfolder || folder.fileName() == kBrowserSubfolder)
+        root = QFileInfo(root).path();
+    if (!QFileInfo(root + QLatin1Char('/') + kEncoderSubfolder + QLatin1Char('/') + kEngineFile).isFile())
+        return std::nullopt;
+    return root;
+}
+
+void layOutPrefix(const QString& root, const QString& prefix)
+{
+    makeFolder(driveC(prefix) + QStringLiteral("/Windows"));
+
+    const QString programs = programFolder(prefix);
+    linkFiles(root, programs, kSettingsFiles);
+    for (const QString& settings : kSettingsFiles) {
+        const QString shipped = root + QLatin1Char('/') + settings;
+        if (QFileInfo(shipped).isFile())
+            placeCopyOnce(shipped, programs + QLatin1Char('/') + settings);
+    }
+
+    const QString encoder = encoderFolder(prefix);
+    linkFiles(root + QLatin1Char('/') + kEncoderSubfolder, encoder);
+    makeFolder(encoder + QStringLiteral("/Profiles"));
+
+    linkFiles(root + QLatin1Char('/') + kBrowserSubfolder, driveC(prefix) + QStringLiteral("/Program Files/Internet Explorer"));
+}
+
+} // namespace sharedinstall

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// A shared installation is the read-only folder that a system package puts the programs
+// into (/usr/lib/vidmora):
+//   <root>/             Vidmora, Sonmora, their shipped profiles (*.prx) and the settings
+//                       files of a first start (profile.txt, profile2.txt)
+//   <root>/encoder/     the encoder engine WMEncEng.dll and its profile editor WMProEdt
+//   <root>/browser/     the browser launcher IEXPLORE.EXE
+// Programs started from there work in the user's own prefix, which each start lays out
+// from it (layOutPrefix). A prefix made by the source set-up holds the programs as plain
+// files in "Program Files/Vidmora", which has no encoder/ folder, so it is never taken for
+// a shared installation.
+namespace sharedinstall {
+
+// The root of the shared installation that holds programFolder (the folder of the running
+// program, as the host reports it), or nothing when the program runs from a prefix or a
+// build tree.
+std::optional<QString> rootOf(const QString& programFolder);
+
+// Lays out <prefix>/drive_c from the shared installation at root:
+// - the Windows folder and the encoder's Profiles folder;
+// - links to every program, library and shipped profile of the installation, in the
+//   places the programs expect (C:\Program Files\Vidmora, the encoder folder, the
+//   browser folder), so that a package upgrade reaches the prefix at once;
+// - copies of the first-start settings files, only where no settings file exists.
+// What is in the prefix already stays as it is, whoever put it there, except a link that
+// points to nothing any more (the package moved or went away): it is pointed at the
+// installation again. Adding only what is missing, it is safe to run at every start and
+// by two programs starting at once. Throws PlatformError naming what could not be made.
+void layOutPrefix(const QString& root, const QString& prefix);
+
+// Host folders inside a prefix.
+QString programFolder(const QString& prefix);  // <prefix>/drive_c/Program Files/Vidmora
+QString encoderFolder(const QString& prefix);  // <prefix>/drive_c/Program Files/Windows Media Components/Encoder
+
+} // namespace sharedinstall
