@@ -19,9 +19,9 @@ QString writeFailure(const QFileDevice& file, const QString& windowsPath)
 } // namespace
 
 CardCopy::CardCopy(const QString& hostSource, const QString& hostDestination, const QString& windowsSource,
-                   const QString& windowsDestination)
+                   const QString& windowsDestination, const CardAccess& card)
     : m_hostSource(hostSource), m_hostDestination(hostDestination), m_windowsSource(windowsSource),
-      m_windowsDestination(windowsDestination)
+      m_windowsDestination(windowsDestination), m_card(card)
 {
 }
 
@@ -87,6 +87,7 @@ void CardCopy::copy()
             return;
         }
         m_done.fetch_add(chunk.size());
+        m_card.pieceWritten(m_hostDestination, m_done.load(), m_total.load());
     }
     if (!destination.commit())
         m_failure = writeFailure(destination, m_windowsDestination);
