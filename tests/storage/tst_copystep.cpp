@@ -63,7 +63,7 @@ struct CopyRun {
 void growOutputWhenWritten(RunWindow& run, const QString& output, qint64 bytes)
 {
     QObject::connect(run.form().Encoder.get(), &wm::WMEncoder::OnStateChange, &run.form(), [&run, output, bytes](int state) {
-        if (state != wm::WMENC_ENCODER_STOPPED)
+        if (state != wm::WMENC_ENCODER_STOPPED || run.form().Module1.strOutputFile != output)
             return;
         QFile file(run.outputFile(output));
         if (!file.resize(bytes))
