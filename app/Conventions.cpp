@@ -100,7 +100,8 @@ QString twoDecimalsGrouped(double value)
 {
     QLocale locale = QLocale();
     locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'f', 2);
+    // Rounded here, halves to the even neighbour; the locale's own rounding takes halves up.
+    return locale.toString(roundHalfEven(value, 2), 'f', 2);
 }
 
 } // namespace Conventions

@@ -40,6 +40,8 @@ QLabel* label(QWidget* parent, const QString& caption, int left, int top, int wi
               const QString& toolTip = QString())
 {
     auto* control = place(new QLabel(caption, parent), left, top, width, height);
+    // Labels show names from outside (files, volume labels): "<b>CARD</b>" is those characters.
+    control->setTextFormat(Qt::PlainText);
     control->setToolTip(toolTip);
     return control;
 }

@@ -8,6 +8,7 @@
 #include "encode/CopyStep.h"
 #include "encode/OutputName.h"
 #include "encode/RunControls.h"
+#include "encode/RunOutputs.h"
 #include "encode/RunWait.h"
 #include "platform/PlatformError.h"
 #include "platform/encoder/MediaPlayer.h"
@@ -122,7 +123,7 @@ void Form1::cmdStart_Click()
         const QString runStartDate = today(*this);
         Label5->show();
 
-        RunOutputs outputs;
+        RunOutputs outputs(*this);
         for (int index = 0; index < File1->ListCount(); ++index) {
             if (!File1->Selected(index))
                 continue;
@@ -130,7 +131,7 @@ void Form1::cmdStart_Click()
             lockRunControls(*this);
 
             Module1.strSourceFile = File1->List(index);
-            deriveOutputFile(*this);
+            outputs.chooseName(*this, index);
             probeLength(*this);
             SetupEncoderForFile();
 

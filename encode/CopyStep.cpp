@@ -5,9 +5,10 @@
 #include "app/controls/FileListBox.h"
 #include "encode/OutputName.h"
 #include "encode/RunControls.h"
+#include "encode/RunOutputs.h"
 #include "encode/RunWait.h"
 #include "platform/PlatformError.h"
-#include "platform/host/HostPathResolver.h"
+#include "storage/CardAccess.h"
 #include "storage/CardChoice.h"
 #include "storage/CardCopier.h"
 #include "storage/CardQuestion.h"
@@ -19,51 +20,11 @@
 #include <QTimer>
 #include <optional>
 
-QString RunOutputs::hostOutput(const Form1& form) const
-{
-    try {
-        return form.services().drives->toHostPath(pathInFolder(form.File2->Path(), form.Module1.strOutputFile));
-    } catch (const PlatformError&) {
-        return QString();
-    }
-}
-
-void RunOutputs::beforeFile(const Form1& form)
-{
-    const QFileInfo output(hostOutput(form));
-    m_before.insert(form.Module1.strOutputFile, output.isFile() ? output.lastModified() : QDateTime());
-    m_written.remove(form.Module1.strOutputFile);
-}
-
-void RunOutputs::afterFile(const Form1& form)
-{
-    const QFileInfo output(hostOutput(form));
-    if (output.isFile() && output.lastModified() != m_before.value(form.Module1.strOutputFile))
-        m_written.insert(form.Module1.strOutputFile);
-}
-
 namespace {
 
 QString megabytes(double bytes)
 {
     return megabytesText(bytes) + QStringLiteral(" MB");
-}
-
-// The canonical host paths of the files of the input list: a copy never replaces one.
-QSet<QString> sourceFiles(const Form1& form)
-{
-    QSet<QString> sources;
-    for (int index = 0; index < form.File1->ListCount(); ++index) {
-        try {
-            const QString host =
-                form.services().drives->toHostPath(pathInFolder(form.File1->Path(), form.File1->List(index)));
-            const QString canonical = QFileInfo(host).canonicalFilePath();
-            if (!canonical.isEmpty())
-                sources.insert(canonical);
-        } catch (const PlatformError&) {
-        }
-    }
-    return sources;
 }
 
 struct CopyCase {
@@ -75,11 +36,15 @@ struct CopyCase {
     QString windowsDestination;
 };
 
-// What stands in the way of copying the current output to the card.
-CopyCase examine(Form1& form, const RunOutputs& outputs, const QSet<QString>& sources)
+const CardAccess& cardAccess(const Form1& form)
+{
+    return form.services().cardAccess ? *form.services().cardAccess : CardAccess::host();
+}
+
+// What stands in the way of copying the output to the card.
+CopyCase examine(Form1& form, const RunOutputs& outputs, const QString& output)
 {
     CopyCase copy;
-    const QString& output = form.Module1.strOutputFile;
     const QString letter = form.strStorage;
     if (letter.isEmpty()) {
         copy.reason = QStringLiteral("no storage card is chosen");
@@ -108,19 +73,19 @@ CopyCase examine(Form1& form, const RunOutputs& outputs, const QSet<QString>& so
     copy.windowsSource = pathInFolder(form.File2->Path(), output);
     copy.windowsDestination = cardRoot + output;
     copy.hostSource = form.services().drives->toHostPath(copy.windowsSource);
-    // An existing file whose name differs only in letter case is the one the copy would replace.
-    copy.hostDestination = resolveOnHost(card.drive.hostRoot, {output});
+    const CardAccess& access = cardAccess(form);
+    copy.hostDestination = access.fileNamed(card.drive.hostRoot, output);
 
+    // The file that the copy would replace is compared as a file, not by its name: on a
+    // card that ignores letter case, clip.wmv names CLIP.WMV; a link names its target.
     const QFileInfo source(copy.hostSource);
-    const QFileInfo destination(copy.hostDestination);
-    const QString destinationCanonical = destination.exists() ? destination.canonicalFilePath() : QString();
-    if (!destinationCanonical.isEmpty() && destinationCanonical == source.canonicalFilePath()) {
+    const auto replaced = access.identity(copy.hostDestination);
+    if (replaced && replaced == access.identity(copy.hostSource)) {
         copy.alreadyThere = true;   // the output folder is the card's root
         return copy;
     }
-    if (!destinationCanonical.isEmpty() && sources.contains(destinationCanonical)) {
-        copy.reason = QStringLiteral("the card holds a source file of this run under that name (%1)")
-                          .arg(destination.fileName());
+    if (replaced && outputs.isSource(*replaced)) {
+        copy.reason = QStringLiteral("it is a source file (%1)").arg(cardRoot + QFileInfo(copy.hostDestination).fileName());
         return copy;
     }
     if (card.drive.readOnly || QStorageInfo(card.drive.hostRoot).isReadOnly()) {
@@ -141,6 +106,33 @@ void showBar(Form1& form, double position, int entries)
     form.ProgressBar1->setValue(int(Conventions::roundHalfEven(100.0 * position / entries)));
 }
 
+// The copy step is part of the run: Stop and the window's closing reach it through the
+// run's wait while it lasts.
+class CopyUnderWay {
+public:
+    explicit CopyUnderWay(RunWait& wait) : m_wait(wait)
+    {
+        m_wait.beginCopy([this] {
+            m_stopped = true;
+            if (m_inHand)
+                m_inHand->cancel();
+        });
+    }
+    ~CopyUnderWay() { m_wait.endCopy(); }
+    CopyUnderWay(const CopyUnderWay&) = delete;
+    CopyUnderWay& operator=(const CopyUnderWay&) = delete;
+
+    bool stopped() const { return m_stopped; }
+    void setInHand(CardCopy* job) { m_inHand = job; }
+
+private:
+    RunWait& m_wait;
+    CardCopy* m_inHand = nullptr;
+    bool m_stopped = false;
+};
+
+const QString copyStopped = QStringLiteral("copy stopped");
+
 } // namespace
 
 void copyOutputsToCard(Form1& form, RunWait& wait, const RunOutputs& outputs)
@@ -153,35 +145,42 @@ void copyOutputsToCard(Form1& form, RunWait& wait, const RunOutputs& outputs)
     form.Line2->hide();
     form.intCount = 0;
 
-    const QSet<QString> sources = sourceFiles(form);
+    CopyUnderWay copying(wait);
     QStringList notCopied;
     const int entries = form.File1->ListCount();
     for (int index = 0; index < entries && !wait.windowClosing(); ++index) {
         if (!form.File1->Selected(index))
             continue;
         form.Module1.strSourceFile = form.File1->List(index);
-        deriveOutputFile(form);
+        form.Module1.strOutputFile = outputs.nameFor(index);
         form.intCount = Conventions::toInt16(index + 1);
         form.Line1->show();
         form.Line2->show();
         const QString output = form.Module1.strOutputFile;
 
         CopyCase copy;
-        try {
-            copy = examine(form, outputs, sources);
-        } catch (const PlatformError& error) {
-            copy.reason = error.description();
+        if (copying.stopped()) {
+            copy.reason = copyStopped;
+        } else {
+            try {
+                copy = examine(form, outputs, output);
+            } catch (const PlatformError& error) {
+                copy.reason = error.description();
+            }
         }
         if (copy.reason.isEmpty() && !copy.alreadyThere) {
-            CardCopy job(copy.hostSource, copy.hostDestination, copy.windowsSource, copy.windowsDestination);
+            CardCopy job(copy.hostSource, copy.hostDestination, copy.windowsSource, copy.windowsDestination,
+                         cardAccess(form));
             QObject::connect(&job, &CardCopy::finished, &wait, [&wait] { wait.wake(); });
             QTimer bar;
             bar.setInterval(50);
             QObject::connect(&bar, &QTimer::timeout, &form,
                              [&] { showBar(form, index + job.fraction(), entries); });
             bar.start();
+            copying.setInHand(&job);
             job.start();
             wait.untilDone([&job] { return job.isFinished(); });
+            copying.setInHand(nullptr);
             bar.stop();
             if (wait.windowClosing()) {
                 // The window goes away: the copy under way is dropped, nothing is left of it.
@@ -189,6 +188,9 @@ void copyOutputsToCard(Form1& form, RunWait& wait, const RunOutputs& outputs)
                 return;
             }
             copy.reason = job.failure();
+            // A copy that Stop cancelled left nothing on the card.
+            if (copying.stopped() && !copy.reason.isEmpty())
+                copy.reason = copyStopped;
         }
         if (!copy.reason.isEmpty())
             notCopied << output + QStringLiteral(": ") + copy.reason;

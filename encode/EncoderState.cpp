@@ -44,6 +44,11 @@ void Form1::Encoder_OnStateChange(int enumState)
 
 void Form1::cmdStop_Click()
 {
+    // The copy step after the files is still part of the run: Stop ends the copy after
+    // the file in hand, and the copy step gives the controls back once it has ended.
+    if (RunWait* run = RunWait::of(*this); run && run->stopCopy())
+        return;
+
     companionMenuItem()->setEnabled(true);
     mnuTimer->setEnabled(true);
     Timer1->stop();

@@ -17,6 +17,13 @@
 QString outputFileName(const QString& sourceFile, const QString& outputExtension, const QString& altOutputSuffix,
                        bool outputIntoSourceFolder);
 
+// The names the output may take, in order, when a name is taken: number 1 is the name
+// above, then come name_2, name_3, ... with the output extension. The numbering goes on
+// from a name that already carries the alternative suffix: clip.mpg gives clip.wmv,
+// clip_2.wmv, clip_3.wmv; clip.wmv gives clip_2.wmv, clip_3.wmv.
+QString numberedOutputName(const QString& sourceFile, const QString& outputExtension, const QString& altOutputSuffix,
+                           bool outputIntoSourceFolder, int number);
+
 // Whether two Windows folders are the same folder: the same host folder through the
 // drive map, or, when a folder cannot be resolved, the same path ignoring case.
 class DriveMap;

@@ -4,18 +4,9 @@
 #include "app/controls/Colours.h"
 #include "app/controls/FileListBox.h"
 #include "app/controls/PictureButton.h"
-#include "encode/OutputName.h"
 
 #include <QAction>
 #include <QComboBox>
-
-void deriveOutputFile(Form1& form)
-{
-    const Deliverable& program = form.deliverable();
-    const bool intoSourceFolder = sameFolder(*form.services().drives, form.File1->Path(), form.File2->Path());
-    form.Module1.strOutputFile = outputFileName(form.Module1.strSourceFile, program.OutputExtension,
-                                                program.AltOutputSuffix, intoSourceFolder);
-}
 
 void lockRunControls(Form1& form)
 {

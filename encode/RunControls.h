@@ -4,9 +4,6 @@ class Form1;
 
 // Steps that the batch run and its copy step share.
 
-// strOutputFile for strSourceFile, by the one output name rule of the run.
-void deriveOutputFile(Form1& form);
-
 // Locks what must not change under a run: the run buttons, the folders, the profile, the
 // file list, the timer entry and the switch to the other program.
 void lockRunControls(Form1& form);

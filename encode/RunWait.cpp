@@ -56,11 +56,30 @@ void RunWait::wake()
     m_loop.quit();
 }
 
+void RunWait::beginCopy(std::function<void()> stop)
+{
+    m_stopCopy = std::move(stop);
+}
+
+void RunWait::endCopy()
+{
+    m_stopCopy = nullptr;
+}
+
+bool RunWait::stopCopy()
+{
+    if (!m_stopCopy)
+        return false;
+    m_stopCopy();
+    return true;
+}
+
 bool RunWait::eventFilter(QObject* watched, QEvent* event)
 {
     // The close event runs the unload step first; the wait ends after it has returned.
     if (watched == &m_form && event->type() == QEvent::Close) {
         m_closing = true;
+        stopCopy();
         wake();
     }
     return false;

@@ -33,6 +33,14 @@ public:
     // The state handler calls this when it has set blnStopped.
     void wake();
 
+    // While the copy step runs, Stop and the window's closing run stop instead of giving
+    // the run's controls back: the copy step ends, then gives them back itself.
+    void beginCopy(std::function<void()> stop);
+    void endCopy();
+    // Stop during the copy step: asks the copy to end and returns true. Returns false when
+    // no copy runs.
+    bool stopCopy();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -41,4 +49,5 @@ private:
     QEventLoop m_loop;
     bool m_woken = false;
     bool m_closing = false;
+    std::function<void()> m_stopCopy;
 };

@@ -1,15 +1,24 @@
 #include "storage/CardCopier.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
 
 namespace {
 
 constexpr qint64 chunkBytes = 1 << 20;
 
-QString writeFailure(const QFileDevice& file, const QString& windowsPath)
+// stillToWrite: bytes of the piece that failed and the rest of the file.
+QString writeFailure(const QFileDevice& file, const QString& hostPath, const QString& windowsPath, qint64 stillToWrite)
 {
-    if (file.error() == QFileDevice::ResourceError)
+    // A write that runs out of room is often cut short without an error number; the
+    // card's free space tells.
+    QStorageInfo card(QFileInfo(hostPath).absolutePath());
+    card.refresh();
+    const bool full = file.error() == QFileDevice::ResourceError
+                      || (card.isValid() && card.bytesAvailable() < stillToWrite);
+    if (full)
         return QStringLiteral("Disk full: %1").arg(windowsPath);
     if (file.error() == QFileDevice::PermissionsError)
         return QStringLiteral("Permission denied: %1").arg(windowsPath);
@@ -19,9 +28,9 @@ QString writeFailure(const QFileDevice& file, const QString& windowsPath)
 } // namespace
 
 CardCopy::CardCopy(const QString& hostSource, const QString& hostDestination, const QString& windowsSource,
-                   const QString& windowsDestination)
+                   const QString& windowsDestination, const CardAccess& card)
     : m_hostSource(hostSource), m_hostDestination(hostDestination), m_windowsSource(windowsSource),
-      m_windowsDestination(windowsDestination)
+      m_windowsDestination(windowsDestination), m_card(card)
 {
 }
 
@@ -66,7 +75,7 @@ void CardCopy::copy()
     // any end before that removes it.
     QSaveFile destination(m_hostDestination);
     if (!destination.open(QIODevice::WriteOnly)) {
-        m_failure = writeFailure(destination, m_windowsDestination);
+        m_failure = writeFailure(destination, m_hostDestination, m_windowsDestination, 0);
         return;
     }
     while (!source.atEnd()) {
@@ -82,12 +91,13 @@ void CardCopy::copy()
             return;
         }
         if (destination.write(chunk) != chunk.size()) {
-            m_failure = writeFailure(destination, m_windowsDestination);
+            m_failure = writeFailure(destination, m_hostDestination, m_windowsDestination, m_total.load() - m_done.load());
             destination.cancelWriting();
             return;
         }
         m_done.fetch_add(chunk.size());
+        m_card.pieceWritten(m_hostDestination, m_done.load(), m_total.load());
     }
     if (!destination.commit())
-        m_failure = writeFailure(destination, m_windowsDestination);
+        m_failure = writeFailure(destination, m_hostDestination, m_windowsDestination, 0);
 }

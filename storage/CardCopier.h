@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/CardAccess.h"
+
 #include <QObject>
 #include <QString>
 #include <atomic>
@@ -14,7 +16,7 @@ class CardCopy : public QObject {
 public:
     // windowsDestination names the copy in failure descriptions ("E:\clip.wmv").
     CardCopy(const QString& hostSource, const QString& hostDestination, const QString& windowsSource,
-             const QString& windowsDestination);
+             const QString& windowsDestination, const CardAccess& card = CardAccess::host());
     // Cancels a copy still under way and waits for its thread.
     ~CardCopy() override;
     CardCopy(const CardCopy&) = delete;
@@ -39,6 +41,7 @@ private:
     const QString m_hostDestination;
     const QString m_windowsSource;
     const QString m_windowsDestination;
+    const CardAccess& m_card;
     std::thread m_thread;
     std::atomic<bool> m_cancel{false};
     std::atomic<bool> m_finished{false};

@@ -65,6 +65,10 @@ void FileListBox::fill(const QStringList& names)
 {
     QStringList shown;
     for (const QString& name : names) {
+        // A "\" in a host file name cannot be carried by any Windows path: it would read as
+        // a folder. Such a file is not listed, so it can never be taken for another.
+        if (name.contains(QLatin1Char('\\')))
+            continue;
         if (m_pattern.isEmpty() || matchesPattern(name))
             shown.append(name);
     }

@@ -9,6 +9,8 @@ class OutputNameTest : public QObject {
 private slots:
     void names_data();
     void names();
+    void numberedNames_data();
+    void numberedNames();
     void pathInFolderKeepsOneSeparator_data();
     void pathInFolderKeepsOneSeparator();
 };
@@ -49,6 +51,37 @@ void OutputNameTest::names()
     const QString extension = video ? QStringLiteral(".wmv") : QStringLiteral(".wma");
     const QString alternative = video ? QStringLiteral("_2.wmv") : QStringLiteral("_2.wma");
     QCOMPARE(outputFileName(source, extension, alternative, intoSourceFolder), output);
+}
+
+void OutputNameTest::numberedNames_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("names");   // numbers 1, 2, 3
+
+    QTest::newRow("clip.mpg") << "clip.mpg" << "Vidmora" << QStringList{"clip.wmv", "clip_2.wmv", "clip_3.wmv"};
+    QTest::newRow("clip.wmv goes on from _2") << "clip.wmv" << "Vidmora" << QStringList{"clip_2.wmv", "clip_3.wmv", "clip_4.wmv"};
+    QTest::newRow("CLIP.WMV goes on from _2") << "CLIP.WMV" << "Vidmora" << QStringList{"CLIP_2.wmv", "CLIP_3.wmv", "CLIP_4.wmv"};
+    QTest::newRow("a source named x_2") << "x_2.mpg" << "Vidmora" << QStringList{"x_2.wmv", "x_2_2.wmv", "x_2_3.wmv"};
+    QTest::newRow("extension repeated") << "a.mpg.mpg" << "Vidmora" << QStringList{"a.wmv.wmv", "a.wmv_2.wmv", "a.wmv_3.wmv"};
+    QTest::newRow("no extension") << "clip" << "Vidmora" << QStringList{"clip.wmv", "clip_2.wmv", "clip_3.wmv"};
+    QTest::newRow("Sonmora song.mp3") << "song.mp3" << "Sonmora" << QStringList{"song.wma", "song_2.wma", "song_3.wma"};
+    QTest::newRow("Sonmora song.wma") << "song.wma" << "Sonmora" << QStringList{"song_2.wma", "song_3.wma", "song_4.wma"};
+}
+
+void OutputNameTest::numberedNames()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, program);
+    QFETCH(QStringList, names);
+
+    const bool video = program == QLatin1String("Vidmora");
+    const QString extension = video ? QStringLiteral(".wmv") : QStringLiteral(".wma");
+    const QString alternative = video ? QStringLiteral("_2.wmv") : QStringLiteral("_2.wma");
+    QStringList numbered;
+    for (int number = 1; number <= 3; ++number)
+        numbered << numberedOutputName(source, extension, alternative, true, number);
+    QCOMPARE(numbered, names);
 }
 
 void OutputNameTest::pathInFolderKeepsOneSeparator_data()

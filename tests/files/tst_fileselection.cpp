@@ -61,6 +61,7 @@ private slots:
     void ctrlAInAnEmptyListDoesNothing();
     void otherKeysAreNotActedUpon();
     void recalcMenuToggles();
+    void fileNamedWithABackslashIsNotListed();
 };
 
 void FileSelectionTest::clickSequences_data()
@@ -241,6 +242,19 @@ void FileSelectionTest::recalcMenuToggles()
     QCOMPARE(form.Label5->text(), QString());
     QVERIFY(form.Label5->isHidden());
     QVERIFY(form.Label6->isVisible());
+}
+
+void FileSelectionTest::fileNamedWithABackslashIsNotListed()
+{
+    // "a\\b.vob" would read as b.vob in the folder a, which holds a b.vob of its own.
+    FilesWindow window;
+    const QString hd = window.addDrive(QLatin1Char('E'), QStringLiteral("fixed"));
+    FilesWindow::makeFiles(hd + QStringLiteral("/In"), {"a\\b.vob", "c.vob"});
+    FilesWindow::makeFiles(hd + QStringLiteral("/In/a"), {"b.vob"});
+    window.form().File1->setPath(QStringLiteral("E:\\In"));
+
+    QCOMPARE(window.form().File1->ListCount(), 1);
+    QCOMPARE(window.form().File1->List(0), QStringLiteral("c.vob"));
 }
 
 QTEST_MAIN(FileSelectionTest)

@@ -27,6 +27,10 @@ void CardQuestionTest::megabytes_data()
     QTest::newRow("64,000,000 bytes, decimal comma") << german << 64000000.0 << "61,04";
     QTest::newRow("one megabyte") << english << 1048576.0 << "1.00";
     QTest::newRow("empty") << english << 0.0 << "0.00";
+    // Halves go to the even neighbour.
+    QTest::newRow("131,072 bytes, a half down") << english << 131072.0 << "0.12";
+    QTest::newRow("64,094,208 bytes, a half down") << english << 64094208.0 << "61.12";
+    QTest::newRow("393,216 bytes, a half up") << english << 393216.0 << "0.38";
     QTest::newRow("2 GB card, grouped") << english << 2000000000.0 << "1,907.35";
     QTest::newRow("2 GB card, grouped with points") << german << 2000000000.0 << "1.907,35";
 }

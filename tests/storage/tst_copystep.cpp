@@ -6,16 +6,24 @@
 #include "app/controls/FileListBox.h"
 #include "app/controls/PictureButton.h"
 #include "encode/RunWait.h"
+#include "platform/host/HostPathResolver.h"
+#include "storage/CardAccess.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QProgressBar>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QSemaphore>
 #include <QTimer>
 #include <QtTest>
+#include <atomic>
+#include <functional>
+#include <unistd.h>
 
 using moratest::Fixture;
 
@@ -55,7 +63,7 @@ struct CopyRun {
 void growOutputWhenWritten(RunWindow& run, const QString& output, qint64 bytes)
 {
     QObject::connect(run.form().Encoder.get(), &wm::WMEncoder::OnStateChange, &run.form(), [&run, output, bytes](int state) {
-        if (state != wm::WMENC_ENCODER_STOPPED)
+        if (state != wm::WMENC_ENCODER_STOPPED || run.form().Module1.strOutputFile != output)
             return;
         QFile file(run.outputFile(output));
         if (!file.resize(bytes))
@@ -70,6 +78,83 @@ bool copyUnderWay(Form1& form)
     return RunWait::of(form) && !form.Line1->isHidden() && bar > 0 && bar < 100;
 }
 
+// The card as the host sees it, except that the copy of the named output is held after
+// its first piece while the window's thread runs an action; the copy goes on once the
+// action has returned.
+class HeldCopy : public CardAccess {
+public:
+    HeldCopy(Form1& form, QString output, std::function<void()> action)
+        : m_form(form), m_output(std::move(output)), m_action(std::move(action)) {}
+    bool held() const { return m_held.load(); }
+
+    void pieceWritten(const QString& hostDestination, qint64, qint64) const override
+    {
+        if (QFileInfo(hostDestination).fileName() != m_output || m_held.exchange(true))
+            return;
+        QSemaphore ran;
+        QMetaObject::invokeMethod(&m_form, [this, &ran] {
+            m_action();
+            ran.release();
+        }, Qt::QueuedConnection);
+        if (!ran.tryAcquire(1, 60000))
+            qFatal("the window did not run the action while the copy was held");
+    }
+
+private:
+    Form1& m_form;
+    const QString m_output;
+    const std::function<void()> m_action;
+    mutable std::atomic<bool> m_held{false};
+};
+
+// A card that ignores letter case, as FAT does: any spelling of a name finds the entry,
+// and the lookup of the exact name never fails over to another spelling.
+class CaseBlindCard : public CardAccess {
+public:
+    QString fileNamed(const QString& hostFolder, const QString& name) const override
+    {
+        return hostFolder + QLatin1Char('/') + name;
+    }
+    std::optional<FileIdentity> identity(const QString& hostPath) const override
+    {
+        const QFileInfo path(hostPath);
+        return fileIdentity(resolveOnHost(path.absolutePath(), {path.fileName()}));
+    }
+};
+
+// Everything on the card, temporary files included.
+QStringList everythingOn(const QString& card)
+{
+    return QDir(card).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// A small RAM file system mounted over a folder, as a small card.
+class SmallCard {
+public:
+    SmallCard(const QString& folder, const QString& size) : m_folder(folder)
+    {
+        QProcess mount;
+        mount.start(QStringLiteral("mount"), {"-t", "tmpfs", "-o", QStringLiteral("size=%1").arg(size), "tmpfs", folder});
+        m_mounted = mount.waitForFinished(30000) && mount.exitStatus() == QProcess::NormalExit && mount.exitCode() == 0;
+        m_error = QString::fromLocal8Bit(mount.readAllStandardError());
+    }
+    ~SmallCard()
+    {
+        if (!m_mounted)
+            return;
+        QProcess umount;
+        umount.start(QStringLiteral("umount"), {m_folder});
+        umount.waitForFinished(30000);
+    }
+    bool mounted() const { return m_mounted; }
+    QString error() const { return m_error; }
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+    QString m_error;
+};
+
 } // namespace
 
 class CopyStepTest : public QObject {
@@ -82,8 +167,14 @@ private slots:
     void cardThatCannotTakeTheOutputs();
     void stoppedFileWithoutOutputIsListed();
     void sourceOnTheCardIsNeverReplaced();
+    void cardFileThatIsASourceIsNeverReplaced_data();
+    void cardFileThatIsASourceIsNeverReplaced();
+    void outputsReachTheCardUnderTheRunsNames();
     void windowGoesOnDuringALongCopy();
     void closingDuringTheCopyLeavesNoPartialFile();
+    void stopDuringTheCopyEndsItAfterTheFileInHand();
+    void cardFillingUpDuringACopy();
+    void cardFolderRemovedDuringACopy();
 };
 
 void CopyStepTest::outputsReachTheCard()
@@ -199,10 +290,74 @@ void CopyStepTest::sourceOnTheCardIsNeverReplaced()
 
     QCOMPARE(c.run.boxes().texts(),
              QStringList{QStringLiteral("Not copied to the storage card:\r\n"
-                                        "CLIP.wmv: the card holds a source file of this run under that name (CLIP.WMV)")});
+                                        "CLIP.wmv: it is a source file (E:\\CLIP.WMV)")});
     QCOMPARE(fileBytes(card + QStringLiteral("/CLIP.WMV")), sourceBytes);
     QCOMPARE(filesIn(card), (QStringList{"CLIP.WMV", "a.avi", "a.wmv"}));
     QCOMPARE(fileBytes(card + QStringLiteral("/a.wmv")), fileBytes(c.run.outputFile(QStringLiteral("a.wmv"))));
+}
+
+void CopyStepTest::cardFileThatIsASourceIsNeverReplaced_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("hard link under another name") << "hard link";
+    QTest::newRow("symbolic link") << "symbolic link";
+    QTest::newRow("name differing only in case, on a card that ignores case") << "case";
+}
+
+void CopyStepTest::cardFileThatIsASourceIsNeverReplaced()
+{
+    QFETCH(QString, kind);
+
+    CopyRun c;
+    const QString card = c.chooseCard();
+    // The sources lie on the card. The output clip.wmv, from clip.avi, would replace the
+    // card's clip.wmv, which is a source under another name.
+    const QString source = card + (kind == QLatin1String("case") ? QStringLiteral("/CLIP.WMV") : QStringLiteral("/clip.avi"));
+    QVERIFY(QFile::copy(moratest::mediaFixture(kind == QLatin1String("case") ? Fixture::Wmv : Fixture::Avi), source));
+    const QByteArray sourceBytes = fileBytes(source);
+    CaseBlindCard caseBlind;
+    if (kind == QLatin1String("hard link"))
+        QCOMPARE(::link(QFile::encodeName(source).constData(), QFile::encodeName(card + QStringLiteral("/clip.wmv")).constData()), 0);
+    else if (kind == QLatin1String("symbolic link"))
+        QVERIFY(QFile::link(QStringLiteral("clip.avi"), card + QStringLiteral("/clip.wmv")));
+    else
+        c.form().services().cardAccess = &caseBlind;
+    const QStringList before = everythingOn(card);
+    c.form().File1->setPath(QStringLiteral("E:\\"));
+    c.run.select({QFileInfo(source).fileName()});
+    c.run.clickStart();
+
+    const QString output = kind == QLatin1String("case") ? QStringLiteral("CLIP.wmv") : QStringLiteral("clip.wmv");
+    QCOMPARE(c.run.boxes().texts(),
+             QStringList{QStringLiteral("Not copied to the storage card:\r\n%1: it is a source file (E:\\%1)").arg(output)});
+    QCOMPARE(fileBytes(source), sourceBytes);
+    QCOMPARE(everythingOn(card), before);
+    if (kind == QLatin1String("hard link"))
+        QCOMPARE(fileBytes(card + QStringLiteral("/clip.wmv")), sourceBytes);
+    if (kind == QLatin1String("symbolic link"))
+        QCOMPARE(QFileInfo(card + QStringLiteral("/clip.wmv")).symLinkTarget(), QFileInfo(source).absoluteFilePath());
+    // The output itself is there.
+    QVERIFY(QFileInfo(c.run.outputFile(output)).size() > 0);
+}
+
+void CopyStepTest::outputsReachTheCardUnderTheRunsNames()
+{
+    CopyRun c;
+    const QString card = c.chooseCard();
+    // The output folder is the input folder: clip.avi's output clip.wmv would be the
+    // source clip.wmv, and clip.wmv's own clip_2.wmv is then taken.
+    c.run.addSource(Fixture::Avi, QStringLiteral("clip.avi"));
+    c.run.addSource(Fixture::Wmv, QStringLiteral("clip.wmv"));
+    c.run.pointListsAtFolders(true);
+    c.run.select({QStringLiteral("clip.avi"), QStringLiteral("clip.wmv")});
+    const QByteArray ownVideo = fileBytes(c.run.inputFile(QStringLiteral("clip.wmv")));
+    c.run.clickStart();
+
+    QCOMPARE(c.run.boxes().texts(), QStringList());
+    QCOMPARE(fileBytes(c.run.inputFile(QStringLiteral("clip.wmv"))), ownVideo);
+    QCOMPARE(filesIn(card), (QStringList{"clip_2.wmv", "clip_3.wmv"}));
+    for (const QString name : {"clip_2.wmv", "clip_3.wmv"})
+        QCOMPARE(fileBytes(card + QLatin1Char('/') + name), fileBytes(c.run.inputFile(name)));
 }
 
 void CopyStepTest::windowGoesOnDuringALongCopy()
@@ -210,7 +365,7 @@ void CopyStepTest::windowGoesOnDuringALongCopy()
     CopyRun c;
     const QString card = c.chooseCard();
     c.run.select({QStringLiteral("a.avi")});
-    const qint64 bytes = 160LL << 20;
+    const qint64 bytes = 3LL << 20;
     growOutputWhenWritten(c.run, QStringLiteral("a.wmv"), bytes);
 
     Form1& form = c.form();
@@ -218,26 +373,21 @@ void CopyStepTest::windowGoesOnDuringALongCopy()
     QObject::connect(form.Encoder.get(), &wm::WMEncoder::OnStateChange, &form, [&](int state) {
         startsSeen += state == wm::WMENC_ENCODER_STARTING;
     });
-    int ticksDuringCopy = 0;
-    QList<int> bar;
-    bool runControlsLocked = true;
-    QTimer watch;
-    watch.setInterval(5);
-    QObject::connect(&watch, &QTimer::timeout, &form, [&] {
-        if (!copyUnderWay(form))
-            return;
-        ++ticksDuringCopy;
-        bar << form.ProgressBar1->value();
-        runControlsLocked = runControlsLocked && !form.cmdStart->isEnabled() && !form.cmdReset->isEnabled()
-                            && !form.File1->isEnabled() && !form.mnuAudio->isEnabled() && !form.mnuTimer->isEnabled();
+    bool barMoved = false;
+    bool runControlsLocked = false;
+    HeldCopy held(form, QStringLiteral("a.wmv"), [&] {
+        // The window goes on while the copy is held part-way: its bar shows the share copied.
+        barMoved = QTest::qWaitFor([&] { return copyUnderWay(form); }, 20000);
+        runControlsLocked = !form.cmdStart->isEnabled() && !form.cmdReset->isEnabled() && !form.File1->isEnabled()
+                            && !form.mnuAudio->isEnabled() && !form.mnuTimer->isEnabled();
         // A start while the copy runs (the timer's, or any handler's) begins nothing.
         form.cmdStart_Click();
     });
-    watch.start();
+    form.services().cardAccess = &held;
     c.run.clickStart();
-    watch.stop();
 
-    QVERIFY2(ticksDuringCopy > 0, "no event was handled while the copy ran");
+    QVERIFY(held.held());
+    QVERIFY(barMoved);
     QVERIFY(runControlsLocked);
     QCOMPARE(startsSeen, 1);
     QCOMPARE(c.run.boxes().texts(), QStringList());
@@ -252,31 +402,104 @@ void CopyStepTest::closingDuringTheCopyLeavesNoPartialFile()
     CopyRun c;
     const QString card = c.chooseCard();
     c.run.select({QStringLiteral("a.avi")});
-    const qint64 bytes = 160LL << 20;
-    growOutputWhenWritten(c.run, QStringLiteral("a.wmv"), bytes);
+    growOutputWhenWritten(c.run, QStringLiteral("a.wmv"), 3LL << 20);
 
     Form1& form = c.form();
-    bool closed = false;
-    QTimer watch;
-    watch.setInterval(5);
-    QObject::connect(&watch, &QTimer::timeout, &form, [&] {
-        if (closed || !copyUnderWay(form))
-            return;
-        closed = true;
-        form.close();
-    });
-    watch.start();
+    HeldCopy held(form, QStringLiteral("a.wmv"), [&] { form.close(); });
+    form.services().cardAccess = &held;
     c.run.clickStart();
-    watch.stop();
 
-    QVERIFY2(closed, "the copy ended before the window could be closed");
-    // The close comes while the bar shows the file partly copied; the copy may just have
-    // been completed by then. Either way the card holds no partial file and no temporary one.
-    const QStringList onCard =
-        QDir(card).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    QVERIFY2(onCard.isEmpty() || onCard == QStringList{QStringLiteral("a.wmv")}, qPrintable(onCard.join(' ')));
-    if (!onCard.isEmpty())
-        QCOMPARE(QFileInfo(card + QStringLiteral("/a.wmv")).size(), bytes);
+    QVERIFY(held.held());
+    // The copy under way is dropped whole: no partial file and no temporary one.
+    QCOMPARE(everythingOn(card), QStringList());
+}
+
+void CopyStepTest::stopDuringTheCopyEndsItAfterTheFileInHand()
+{
+    CopyRun c;
+    const QString card = c.chooseCard();
+    growOutputWhenWritten(c.run, QStringLiteral("a.wmv"), 3LL << 20);
+
+    Form1& form = c.form();
+    bool lockedAfterStop = false;
+    HeldCopy held(form, QStringLiteral("a.wmv"), [&] {
+        QTest::mouseClick(form.cmdStop, Qt::LeftButton);
+        // Reset, were it clickable, would point the file list elsewhere under the copy.
+        QTest::mouseClick(form.cmdReset, Qt::LeftButton);
+        lockedAfterStop = !form.cmdStart->isEnabled() && !form.cmdReset->isEnabled() && !form.cmdInput->isEnabled()
+                          && !form.cmdOutput->isEnabled() && !form.File1->isEnabled() && !form.Combo1->isEnabled()
+                          && !form.mnuAudio->isEnabled() && !form.mnuTimer->isEnabled();
+    });
+    form.services().cardAccess = &held;
+    c.run.clickStart();
+
+    QVERIFY(held.held());
+    QVERIFY2(lockedAfterStop, "Stop during the copy gave the run's controls back");
+    QCOMPARE(c.run.boxes().texts(),
+             QStringList{QStringLiteral("Not copied to the storage card:\r\na.wmv: copy stopped\r\nb.wmv: copy stopped")});
+    QCOMPARE(everythingOn(card), QStringList());
+    QCOMPARE(form.File1->Path(), QStringLiteral("C:\\In"));
+    QCOMPARE(filesIn(c.run.outputFolder()), (QStringList{"a.wmv", "b.wmv"}));
+    // The copy step has ended: the controls are back.
+    QVERIFY(form.cmdStart->isEnabled());
+    QVERIFY(form.File1->isEnabled());
+    QVERIFY(!RunWait::of(form));
+}
+
+void CopyStepTest::cardFillingUpDuringACopy()
+{
+    CopyRun c;
+    const QString card = c.chooseCard();
+    SmallCard small(card, QStringLiteral("4m"));
+    QVERIFY2(small.mounted(), qPrintable(QStringLiteral("a RAM file system cannot be mounted as the card (the test "
+                                                        "needs root): ") + small.error()));
+    // Each output fits on the empty card; another program fills most of it while the first
+    // is copied.
+    growOutputWhenWritten(c.run, QStringLiteral("a.wmv"), 3LL << 20);
+    growOutputWhenWritten(c.run, QStringLiteral("b.wmv"), 3LL << 20);
+    Form1& form = c.form();
+    HeldCopy held(form, QStringLiteral("a.wmv"), [&] {
+        QFile filler(card + QStringLiteral("/filler"));
+        if (!filler.open(QIODevice::WriteOnly) || filler.write(QByteArray(2560 * 1024, 'x')) != 2560 * 1024)
+            qFatal("cannot fill the card");
+    });
+    form.services().cardAccess = &held;
+    c.run.clickStart();
+
+    QVERIFY(held.held());
+    QCOMPARE(c.run.boxes().boxes().size(), 1);
+    const QString text = c.run.boxes().boxes().first().text;
+    const QRegularExpression listing(QStringLiteral("^Not copied to the storage card:\r\n"
+                                                    "a\\.wmv: Disk full: E:\\\\a\\.wmv\r\n"
+                                                    "b\\.wmv: not enough free space on the card \\(3\\.00 MB needed, 1\\.\\d\\d MB free\\)$"));
+    QVERIFY2(listing.match(text).hasMatch(), qPrintable(text));
+    QCOMPARE(everythingOn(card), QStringList{QStringLiteral("filler")});
+    QCOMPARE(filesIn(c.run.outputFolder()), (QStringList{"a.wmv", "b.wmv"}));
+    QCOMPARE(QFileInfo(c.run.outputFile(QStringLiteral("a.wmv"))).size(), 3LL << 20);
+}
+
+void CopyStepTest::cardFolderRemovedDuringACopy()
+{
+    CopyRun c;
+    const QString card = c.chooseCard();
+    growOutputWhenWritten(c.run, QStringLiteral("a.wmv"), 3LL << 20);
+    Form1& form = c.form();
+    HeldCopy held(form, QStringLiteral("a.wmv"), [&] {
+        if (!QDir(card).removeRecursively())
+            qFatal("cannot take the card out");
+    });
+    form.services().cardAccess = &held;
+    c.run.clickStart();
+
+    QVERIFY(held.held());
+    QCOMPARE(c.run.boxes().boxes().size(), 1);
+    const QString text = c.run.boxes().boxes().first().text;
+    const QRegularExpression listing(QStringLiteral("^Not copied to the storage card:\r\n"
+                                                    "a\\.wmv: [^\r\n]*E:\\\\a\\.wmv[^\r\n]*\r\n"
+                                                    "b\\.wmv: there is no card in drive E:$"));
+    QVERIFY2(listing.match(text).hasMatch(), qPrintable(text));
+    QVERIFY(!QFileInfo::exists(card));
+    QCOMPARE(filesIn(c.run.outputFolder()), (QStringList{"a.wmv", "b.wmv"}));
 }
 
 QTEST_MAIN(CopyStepTest)

@@ -76,6 +76,7 @@ private slots:
     void untickingClearsTheChoice();
     void titleOfTheAudioProgram();
     void menuEntryScans();
+    void volumeLabelIsShownAsText();
 };
 
 void StorageScanTest::noRemovableDrive()
@@ -234,6 +235,28 @@ void StorageScanTest::menuEntryScans()
     w.form().mnuCheckStorageCards->trigger();
     QCOMPARE(w.boxes().texts().size(), 1);
     QCOMPARE(w.form().strStorage, QStringLiteral("E"));
+}
+
+void StorageScanTest::volumeLabelIsShownAsText()
+{
+    ScanWindow w;
+    // udev writes the "/" of a label as "\\x2f".
+    w.cards.insert('E', QStringLiteral("<b>CARD<\\x2fb>"));
+    w.boxes().queueAnswer(MsgAnswer::Yes);
+    w.form().mnuCheckStorageCards_Click();
+    QLabel* shown = w.form().Label12;
+    QCOMPARE(shown->text(), QStringLiteral("E (<b>CARD</b>:)"));
+
+    // It takes the room of those characters, not that of a bold CARD.
+    auto needs = [shown](Qt::TextFormat format) {
+        QLabel label;
+        label.setFont(shown->font());
+        label.setTextFormat(format);
+        label.setText(shown->text());
+        return label.sizeHint();
+    };
+    QVERIFY(needs(Qt::PlainText) != needs(Qt::RichText));
+    QCOMPARE(shown->sizeHint(), needs(Qt::PlainText));
 }
 
 QTEST_MAIN(StorageScanTest)

@@ -1,0 +1,77 @@
+#include "encode/RunOutputs.h"
+
+#include "app/Form1.h"
+#include "app/controls/FileListBox.h"
+#include "encode/OutputName.h"
+#include "platform/PlatformError.h"
+#include "platform/host/DriveMap.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// Far more than any folder holds; a name is found long before.
+constexpr int lastNumber = 100000;
+
+} // namespace
+
+RunOutputs::RunOutputs(const Form1& form)
+{
+    const DriveMap& drives = *form.services().drives;
+    for (int index = 0; index < form.File1->ListCount(); ++index) {
+        if (!form.File1->Selected(index))
+            continue;
+        try {
+            if (const auto file = fileIdentity(drives.toHostPath(pathInFolder(form.File1->Path(), form.File1->List(index)))))
+                m_sources.insert(*file);
+        } catch (const PlatformError&) {
+            // A source that cannot be found fails at its turn, with its own message.
+        }
+    }
+}
+
+void RunOutputs::chooseName(Form1& form, int index)
+{
+    const Deliverable& program = form.deliverable();
+    const DriveMap& drives = *form.services().drives;
+    const QString& source = form.Module1.strSourceFile;
+    const bool intoSourceFolder = sameFolder(drives, form.File1->Path(), form.File2->Path());
+    for (int number = 1; number <= lastNumber; ++number) {
+        const QString name =
+            numberedOutputName(source, program.OutputExtension, program.AltOutputSuffix, intoSourceFolder, number);
+        const auto file = fileIdentity(drives.toHostPath(pathInFolder(form.File2->Path(), name)));
+        if (!file || (!m_sources.contains(*file) && !m_writtenFiles.contains(*file))) {
+            form.Module1.strOutputFile = name;
+            m_names.insert(index, name);
+            return;
+        }
+    }
+    throw PlatformError(QStringLiteral("No free output file name for %1").arg(source));
+}
+
+QString RunOutputs::hostOutput(const Form1& form) const
+{
+    try {
+        return form.services().drives->toHostPath(pathInFolder(form.File2->Path(), form.Module1.strOutputFile));
+    } catch (const PlatformError&) {
+        return QString();
+    }
+}
+
+void RunOutputs::beforeFile(const Form1& form)
+{
+    const QFileInfo output(hostOutput(form));
+    m_before.insert(form.Module1.strOutputFile, output.isFile() ? output.lastModified() : QDateTime());
+    m_written.remove(form.Module1.strOutputFile);
+}
+
+void RunOutputs::afterFile(const Form1& form)
+{
+    const QString host = hostOutput(form);
+    const QFileInfo output(host);
+    if (output.isFile() && output.lastModified() != m_before.value(form.Module1.strOutputFile)) {
+        m_written.insert(form.Module1.strOutputFile);
+        if (const auto file = fileIdentity(host))
+            m_writtenFiles.insert(*file);
+    }
+}

@@ -1,0 +1,14 @@
+#include "platform/host/FileIdentity.h"
+
+#include <QFile>
+#include <sys/stat.h>
+
+std::optional<FileIdentity> fileIdentity(const QString& hostPath)
+{
+    if (hostPath.isEmpty())
+        return std::nullopt;
+    struct stat status {};
+    if (::stat(QFile::encodeName(hostPath).constData(), &status) != 0)
+        return std::nullopt;
+    return FileIdentity{quint64(status.st_dev), quint64(status.st_ino)};
+}
