@@ -76,20 +76,12 @@ for id in vidmora sonmora mora-profile-editor; do
 done
 
 # The programs from the extracted tree, with a home of their own.
-status=0
-skipped=0
 python3 "$source_dir/tests/e2e/run_e2e.py" --source "$source_dir" --build "$build_dir" \
-  --work "$build_dir/package-e2e-work" --package-root "$root" || status=$?
-if [ "$status" -eq 77 ]; then
-  echo "the programs were not started: no X server"
-  skipped=1
-elif [ "$status" -ne 0 ]; then
-  fail "the package's programs from the extracted tree (see above)"
-fi
+  --work "$build_dir/package-e2e-work" --package-root "$root" \
+  || fail "the package's programs from the extracted tree (see above)"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures checks failed"
   exit 1
 fi
-[ "$skipped" -eq 0 ] || exit 77
 echo "package: $(basename "$package") holds what it should, lintian and appstreamcli are clean, its programs lay out the prefix and offer the profiles"

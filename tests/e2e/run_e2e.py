@@ -9,7 +9,9 @@ files extracted into that folder: the programs are started from the package's me
 with a fresh home, and lay out their prefix themselves.
 
 Usage: run_e2e.py --source DIR --build DIR [--work DIR] [--docs DIR] [--flow TEXT]... [--package-root DIR]
-Exit status: 0 all passed, 1 a flow failed, 77 skipped (no X server can be started)."""
+Exit status: 0 all passed, 1 a flow failed, no flow matched a --flow text, a tool is missing
+or no X server could be started (the set-up installs Xvfb, so a missing one is a fault of the
+machine, never a reason to pass without a flow run)."""
 import argparse
 import glob
 import importlib.util
@@ -25,7 +27,6 @@ from e2elib import xserver  # noqa: E402
 from e2elib.programs import Session  # noqa: E402
 from e2elib.screen import Screen  # noqa: E402
 
-SKIPPED = 77
 TOOLS = ("xdotool", "xprop", "import", "convert", "ffmpeg", "ffprobe", "rsvg-convert", "tesseract")
 
 
@@ -49,13 +50,16 @@ def main():
     flows = sorted(glob.glob(os.path.join(os.path.dirname(os.path.abspath(__file__)), flows_dir, "*.py")))
     if options.flow:
         flows = [flow for flow in flows if any(text in os.path.basename(flow) for text in options.flow)]
+        if not flows:
+            print(f"e2e: FAILED: no flow's name holds {' or '.join(repr(text) for text in options.flow)}")
+            return 1
 
     server = xserver.Xvfb()
     try:
         display = server.start()
     except xserver.NoXServer as reason:
-        print(f"e2e: SKIPPED: no X server could be started here ({reason})")
-        return SKIPPED
+        print(f"e2e: FAILED: no X server could be started here ({reason}); scripts/install-deps installs Xvfb")
+        return 1
 
     # Everything of an earlier run goes but its media files, which are made the same each time.
     if os.path.isdir(work):

@@ -594,11 +594,16 @@ void BatchRunTest::closingTheWindowEndsTheRun()
     const QString settingsPath = run.prefix().programFolder() + QLatin1Char('/') + settingsFile;
     QVERIFY(QFile::remove(settingsPath));
     run.whenEncoded(1.0, [&] { form.close(); });
-    QElapsedTimer clock;
-    clock.start();
+    // Files the encoder began: what shows that the run ends with the window, however long
+    // the machine takes.
+    int filesBegun = 0;
+    QObject::connect(form.Encoder.get(), &wm::WMEncoder::OnStateChange, &form, [&filesBegun](int state) {
+        if (state == wm::WMENC_ENCODER_STARTING)
+            ++filesBegun;
+    });
     run.clickStart();
 
-    QVERIFY2(clock.elapsed() < 40000, "the run went on after the window closed");
+    QVERIFY2(filesBegun == 1, "the run went on after the window closed");
     QVERIFY(!form.isVisible());
     QCOMPARE(run.boxes().texts(), QStringList());
     // The file under way was stopped and is playable; no other file began.

@@ -30,6 +30,13 @@ void QuitDuringRunTest::applicationEndsWhenTheWindowClosesDuringARun()
     Form1& form = run->form();
     bool runReturned = false;
     run->whenEncoded(1.0, [&] { form.close(); });
+    // Files the encoder began: what shows that the run ends with the window, however long
+    // the machine takes.
+    int filesBegun = 0;
+    QObject::connect(form.Encoder.get(), &wm::WMEncoder::OnStateChange, &form, [&filesBegun](int state) {
+        if (state == wm::WMENC_ENCODER_STARTING)
+            ++filesBegun;
+    });
     QTimer::singleShot(0, &form, [&] {
         form.cmdStart_Click();
         runReturned = true;
@@ -37,23 +44,25 @@ void QuitDuringRunTest::applicationEndsWhenTheWindowClosesDuringARun()
     // Ends the loop should nothing else do so, so that a fault fails instead of hanging.
     QTimer::singleShot(60000, qApp, [] { QCoreApplication::exit(3); });
 
-    QElapsedTimer clock;
-    clock.start();
     const int exitCode = QApplication::exec();
 
     QCOMPARE(exitCode, 0);
     QVERIFY(runReturned);
-    QVERIFY2(clock.elapsed() < 40000, "the run went on after the window closed");
+    QVERIFY2(filesBegun == 1, "the run went on after the window closed");
     const QString settings = run->prefix().programFolder() + QLatin1Char('/')
                              + QString(form.deliverable().SettingsFileName).remove(QLatin1Char('\\'));
     QVERIFY(QFile::exists(settings));
     // The unload step stopped the file under way; it is complete and playable.
     QCOMPARE(QDir(run->outputFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.wmv"});
     QCOMPARE(moratest::decodeErrors(run->outputFile(QStringLiteral("a.wmv"))), QString());
-    // Releasing the window releases the encoder without waiting on anything.
+    // Releasing the window releases the encoder without waiting on anything: the encoder
+    // is gone with it. The bound is a hang guard far beyond the tens of milliseconds the
+    // release takes.
+    const std::weak_ptr<wm::WMEncoder> encoder = form.Encoder;
     QElapsedTimer release;
     release.start();
     run.reset();
+    QVERIFY(encoder.expired());
     QVERIFY(release.elapsed() < 10000);
 }
 

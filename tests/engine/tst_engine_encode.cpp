@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -22,9 +23,31 @@ namespace {
 
 const std::vector<int> kFullCycle{1, 2, 4, 5};
 
-double frameRateOf(const ProfileData& p)
+// What the shipped profiles (and the one built-in profile the tests use) ask for, written
+// out from the profile files: an output is checked against these, not against what the
+// engine's own reader made of the files.
+struct Asked {
+    int audienceBitRate;
+    int sampleRate;
+    int channels;
+    double frameRate;   // 0: sound only
+};
+
+Asked asked(const QString& profile)
 {
-    return p.video.frameRate;
+    static const QHash<QString, Asked> table = {
+        {"Rizuru ROR Low CBR", {192000, 22050, 2, 15}},   {"Rizuru ROR Low VBR", {192000, 22050, 2, 15}},
+        {"Rizuru ROR Medium CBR", {304000, 32000, 2, 20}}, {"Rizuru ROR Medium VBR", {304000, 32000, 2, 20}},
+        {"Rizuru ROR High CBR", {448000, 44100, 2, 25}},   {"Rizuru ROR High VBR", {448000, 44100, 2, 25}},
+        {"Rizoze VOZ Low CBR", {32000, 22050, 2, 0}},      {"Rizoze VOZ Low VBR", {32000, 22050, 2, 0}},
+        {"Rizoze VOZ Medium CBR", {64000, 44100, 2, 0}},   {"Rizoze VOZ Medium VBR", {64000, 44100, 2, 0}},
+        {"Rizoze VOZ High CBR", {128000, 44100, 2, 0}},    {"Rizoze VOZ High VBR", {128000, 44100, 2, 0}},
+        {"Audio FM radio quality (64 Kbps)", {64000, 44100, 2, 0}},
+    };
+    const auto found = table.constFind(profile);
+    if (found == table.constEnd())
+        qFatal("no worked values for the profile %s", qPrintable(profile));
+    return *found;
 }
 
 double meanGrey(const QImage& image, QRect area)
@@ -108,21 +131,23 @@ private slots:
         QVERIFY2(facts.readable, qPrintable(facts.error));
         QCOMPARE(facts.size, QFileInfo(out).size());
         QCOMPARE(run.final.bytesWritten, facts.size);
-        QCOMPARE(run.final.referenceBitRate, p.audienceBitRate);
+        const Asked wanted = asked(profile);
+        QCOMPARE(run.final.referenceBitRate, wanted.audienceBitRate);
         QVERIFY(facts.audio);
         QCOMPARE(facts.audio->codec, QString("wmav2"));
-        QCOMPARE(facts.audio->sampleRate, p.audio.sampleRate);
-        QCOMPARE(facts.audio->channels, p.audio.channels);
+        QCOMPARE(facts.audio->sampleRate, wanted.sampleRate);
+        QCOMPARE(facts.audio->channels, wanted.channels);
         // Within about 0.2 s of sound.
         QVERIFY2(qAbs(facts.audio->frames - soundBlocks) <= 3,
                  qPrintable(QString("%1 blocks of sound, not %2").arg(facts.audio->frames).arg(soundBlocks)));
+        QCOMPARE(p.hasVideo, wanted.frameRate > 0);
         if (p.hasVideo) {
             QVERIFY(facts.video);
             QCOMPARE(facts.video->codec, QString("wmv2"));
             QCOMPARE(facts.video->width, 320);
             QCOMPARE(facts.video->height, 240);
-            QCOMPARE(facts.video->frameRate, frameRateOf(p));
-            QVERIFY2(qAbs(facts.videoSeconds() - fixtureSeconds(fixture)) <= 1.5 / frameRateOf(p),
+            QCOMPARE(facts.video->frameRate, wanted.frameRate);
+            QVERIFY2(qAbs(facts.videoSeconds() - fixtureSeconds(fixture)) <= 1.5 / wanted.frameRate,
                      qPrintable(QString::number(facts.videoSeconds())));
         } else {
             QVERIFY(!facts.video);
@@ -168,7 +193,7 @@ private slots:
         const double wanted = (markOut - markIn) / 1000.0;
         if (p.hasVideo) {
             QVERIFY(facts.video);
-            QVERIFY2(qAbs(facts.videoSeconds() - wanted) <= 1.01 / frameRateOf(p),
+            QVERIFY2(qAbs(facts.videoSeconds() - wanted) <= 1.01 / asked(profile).frameRate,
                      qPrintable(QString("%1 s of picture for %2 s").arg(facts.videoSeconds()).arg(wanted)));
         }
         QVERIFY(facts.audio);
@@ -250,7 +275,7 @@ private slots:
         QVERIFY2(facts.readable, qPrintable(facts.error));
         QVERIFY(facts.video);
         QCOMPARE(facts.video->codec, QString("wmv2"));
-        QVERIFY(qAbs(facts.videoSeconds() - 4.0) <= 1.5 / p.video.frameRate);
+        QVERIFY(qAbs(facts.videoSeconds() - 4.0) <= 1.5 / asked("Rizuru ROR Medium VBR").frameRate);
         // The analysis pass writes nothing, yet its work already counts in the duration,
         // so that the window's percentage and time left cover both passes. The figures
         // rise, and the duration ends as that of the media written.
@@ -338,6 +363,7 @@ private slots:
         auto encoder = m_engine.makeEncoder();
         const RunResult run = encodeFile(*encoder, mediaFixture(Fixture::LongVob), output("statistics.wmv"), p);
         QVERIFY2(run.thrown.isEmpty(), qPrintable(run.thrown));
+        const int audience = asked("Rizuru ROR High CBR").audienceBitRate;
         int risingSamples = 0;
         bool measuredRate = false;
         for (size_t i = 1; i < run.samples.size(); ++i) {
@@ -345,12 +371,11 @@ private slots:
             const auto& b = run.samples[i];
             QVERIFY(b.bytesWritten >= a.bytesWritten);
             QVERIFY(b.millisecondsWritten >= a.millisecondsWritten);
-            QCOMPARE(b.referenceBitRate, p.audienceBitRate);
+            QCOMPARE(b.referenceBitRate, audience);
             if (b.millisecondsWritten > a.millisecondsWritten && b.bytesWritten > a.bytesWritten && b.millisecondsWritten < 55000)
                 ++risingSamples;
             // Measured over a few seconds of output, near the profile's rate.
-            if (b.millisecondsWritten > 10000 && b.currentBitRate > p.audienceBitRate / 2
-                && b.currentBitRate < p.audienceBitRate * 2)
+            if (b.millisecondsWritten > 10000 && b.currentBitRate > audience / 2 && b.currentBitRate < audience * 2)
                 measuredRate = true;
         }
         QVERIFY2(risingSamples >= 3, qPrintable(QString::number(risingSamples)));
@@ -381,7 +406,8 @@ private slots:
         options.videoPrePass = twoPass;
         const RunResult run = encodeFile(*encoder, mediaFixture(Fixture::LongVob), out, p, options);
         QVERIFY2(run.thrown.isEmpty(), qPrintable(run.thrown));
-        const double expected = p.audienceBitRate * 60.0 / 8.0;
+        // A minute of the long fixture at the profile's total rate.
+        const double expected = asked(profile).audienceBitRate * 60.0 / 8.0;
         const double deviation = (QFileInfo(out).size() - expected) / expected;
         qInfo("%s: %lld bytes, expected %.0f, deviation %+.2f %%", QTest::currentDataTag(), QFileInfo(out).size(), expected,
               deviation * 100);
@@ -539,12 +565,32 @@ private slots:
     void collectionListsBuiltInsThenTheFolder()
     {
         const auto profiles = m_engine.makeEncoder()->profiles();
-        const auto builtins = moraengine::builtinProfiles();
-        QCOMPARE(profiles.size(), builtins.size() + 12);
-        for (size_t i = 0; i < builtins.size(); ++i)
-            QCOMPARE(profiles[i], builtins[i]);
-        QCOMPARE(QString::fromStdString(profiles[builtins.size()].name), QString("Rizoze VOZ High CBR"));
+        QStringList names;
+        for (const auto& profile : profiles)
+            names << QString::fromStdString(profile.name);
+        // The engine's four, then the folder's files in byte order of their names.
+        const QStringList expected = {
+            "Video for broadband (640 x 480, 1128 Kbps)", "Video for portable devices (320 x 240, 350 Kbps)",
+            "Audio CD quality (128 Kbps)", "Audio FM radio quality (64 Kbps)",
+            "Rizoze VOZ High CBR", "Rizoze VOZ High VBR", "Rizoze VOZ Low CBR", "Rizoze VOZ Low VBR",
+            "Rizoze VOZ Medium CBR", "Rizoze VOZ Medium VBR",
+            "Rizuru ROR High CBR", "Rizuru ROR High VBR", "Rizuru ROR Low CBR", "Rizuru ROR Low VBR",
+            "Rizuru ROR Medium CBR", "Rizuru ROR Medium VBR"};
+        QCOMPARE(names, expected);
+        QCOMPARE(profiles.size(), size_t(4 + 12));
+        QCOMPARE(QString::fromStdString(profiles[4].name), QString("Rizoze VOZ High CBR"));
         QCOMPARE(QString::fromStdString(profiles.back().name), QString("Rizuru ROR Medium VBR"));
+        // A built-in profile's figures as the engine defines them.
+        const ProfileData& portable = profiles[1];
+        QVERIFY(portable.hasVideo && portable.hasAudio);
+        QCOMPARE(portable.video.width, 320);
+        QCOMPARE(portable.video.height, 240);
+        QCOMPARE(portable.video.frameRate, 20.0);
+        QCOMPARE(portable.video.bitRate, 286000);
+        QCOMPARE(portable.audio.bitRate, 64000);
+        QCOMPARE(portable.audio.sampleRate, 44100);
+        QCOMPARE(portable.audio.channels, 2);
+        QCOMPARE(portable.audienceBitRate, 350000);
     }
 };
 

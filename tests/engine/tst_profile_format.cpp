@@ -1,5 +1,7 @@
 #include "moraengine/ProfileFormat.h"
 
+#include "files/ExpectedSize.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -29,23 +31,6 @@ void writeText(const QString& path, const QByteArray& text)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(text);
-}
-
-// The window's reading of the audience figure: the text before the first "Kbps" less
-// one character, from "Audience" on, without tabs and "Audience:".
-double audienceAsTheWindowReadsIt(const QString& details)
-{
-    const int kbps = details.indexOf(QStringLiteral("Kbps"));
-    if (kbps <= 0)
-        return -1;
-    QString part = details.left(kbps - 1);
-    const int audience = part.indexOf(QStringLiteral("Audience"));
-    if (audience >= 0)
-        part = part.mid(audience);
-    part.remove(QLatin1Char('\t')).remove(QStringLiteral("Audience:"));
-    bool ok = false;
-    const double value = part.trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    return ok ? value : -1;
 }
 
 } // namespace
@@ -151,9 +136,12 @@ private slots:
     {
         QTest::addColumn<int>("audience");
         QTest::addColumn<QString>("firstLine");
-        QTest::newRow("whole") << 192000 << "Audience:\t192 Kbps";
-        QTest::newRow("fraction") << 96500 << "Audience:\t96.5 Kbps";
-        QTest::newRow("small") << 24000 << "Audience:\t24 Kbps";
+        // What the window reads back for its size estimate: whole Kbps, halves to even.
+        QTest::addColumn<int>("windowKbps");
+        QTest::newRow("whole") << 192000 << "Audience:\t192 Kbps" << 192;
+        QTest::newRow("fraction") << 96500 << "Audience:\t96.5 Kbps" << 96;
+        QTest::newRow("fraction rounding up") << 97500 << "Audience:\t97.5 Kbps" << 98;
+        QTest::newRow("small") << 24000 << "Audience:\t24 Kbps" << 24;
     }
 
     void detailsStartWithTheAudienceLine()
@@ -171,7 +159,8 @@ private slots:
         QVERIFY(lines.value(2).startsWith("Audio:\t"));
         QVERIFY(details.contains("176 x 144"));
         QVERIFY(details.contains("29.97 fps"));
-        QCOMPARE(audienceAsTheWindowReadsIt(details), audience / 1000.0);
+        QFETCH(int, windowKbps);
+        QCOMPARE(int(ExpectedSize::audienceKbps(details)), windowKbps);
     }
 
     void shippedProfilesSuitTheHandheld_data()

@@ -1,11 +1,15 @@
-// The duration a two-pass encode reports: the window's time left (elapsed time over the
-// duration reached, times the duration still to go) must come to the truth.
+// The duration a two-pass encode reports. The window shows as time left the elapsed time
+// over the duration reached, times the duration still to go; that is the real time left
+// exactly when the duration reached is the whole span times the share of the encode's time
+// already spent. So each case gives, worked by hand, the duration the engine must report
+// at that moment, and how far from it the window's time left stays within its tolerance.
 
 #include "engine/src/TwoPassProgress.h"
 
 #include <QtTest>
 
 #include <cmath>
+#include <cstdlib>
 
 using moraengine::TwoPassProgress;
 
@@ -40,12 +44,6 @@ int64_t reportedAt(TwoPassProgress& progress, const Encode& e, double until)
     return reported;
 }
 
-double windowTimeLeft(double elapsed, int64_t reportedMs)
-{
-    const double encoded = reportedMs / 1000.0;
-    return elapsed / encoded * (kSpanMs / 1000.0 - encoded);
-}
-
 } // namespace
 
 class TwoPassProgressTest : public QObject {
@@ -58,20 +56,26 @@ private slots:
         QTest::addColumn<double>("finalSeconds");
         QTest::addColumn<double>("lagSeconds");
         QTest::addColumn<double>("cost");
-        QTest::addColumn<double>("atShareOfTime");
-        QTest::addColumn<double>("tolerance");  // of the real time left
+        QTest::addColumn<double>("elapsed");
+        // The duration that makes the window's time left the real one: 600 000 ms times
+        // elapsed over the whole time.
+        QTest::addColumn<int>("truthMs");
+        // 1 % (2 % where a pass costs more or less than usual) of the real time left, as a
+        // duration: the share times the span times elapsed x (whole - elapsed) / whole².
+        QTest::addColumn<int>("toleranceMs");
 
-        // The final pass costs what it usually does: right all along.
-        QTest::newRow("usual cost, in the analysis") << 100.0 << 100.0 << 0.0 << 1.0 << 0.2 << 0.01;
-        QTest::newRow("usual cost, early in the final") << 100.0 << 100.0 << 0.0 << 1.0 << 0.6 << 0.01;
-        QTest::newRow("usual cost, late in the final") << 100.0 << 100.0 << 0.0 << 1.0 << 0.9 << 0.01;
+        // The final pass costs what it usually does: right all along. 200 s in all; at 40 s
+        // 160 s are left, and 120 000 ms reached shows 40 / 120 x (600 - 120) = 160 s.
+        QTest::newRow("usual cost, in the analysis") << 100.0 << 100.0 << 0.0 << 1.0 << 40.0 << 120000 << 960;
+        QTest::newRow("usual cost, early in the final") << 100.0 << 100.0 << 0.0 << 1.0 << 120.0 << 360000 << 1440;
+        QTest::newRow("usual cost, late in the final") << 100.0 << 100.0 << 0.0 << 1.0 << 180.0 << 540000 << 540;
         // A final pass far cheaper or dearer than usual is found out from its own pace (a
         // dearer one once the time spent has caught up with the duration already shown,
         // which never goes back).
-        QTest::newRow("cheap final pass") << 100.0 << 50.0 << 1.0 << 1.0 << 0.8 << 0.02;
-        QTest::newRow("dear final pass") << 50.0 << 150.0 << 1.0 << 1.0 << 0.7 << 0.02;
-        QTest::newRow("dear final pass, late") << 50.0 << 150.0 << 1.0 << 1.0 << 0.95 << 0.02;
-        QTest::newRow("sound analysis") << 1.0 << 10.0 << 0.5 << 10.0 << 0.6 << 0.02;
+        QTest::newRow("cheap final pass") << 100.0 << 50.0 << 1.0 << 1.0 << 120.0 << 480000 << 1920;
+        QTest::newRow("dear final pass") << 50.0 << 150.0 << 1.0 << 1.0 << 140.0 << 420000 << 2520;
+        QTest::newRow("dear final pass, late") << 50.0 << 150.0 << 1.0 << 1.0 << 190.0 << 570000 << 570;
+        QTest::newRow("sound analysis") << 1.0 << 10.0 << 0.5 << 10.0 << 6.6 << 360000 << 2880;
     }
 
     void timeLeftComesToTheTruth()
@@ -80,27 +84,26 @@ private slots:
         QFETCH(double, finalSeconds);
         QFETCH(double, lagSeconds);
         QFETCH(double, cost);
-        QFETCH(double, atShareOfTime);
-        QFETCH(double, tolerance);
+        QFETCH(double, elapsed);
+        QFETCH(int, truthMs);
+        QFETCH(int, toleranceMs);
         const Encode encode{analysisSeconds, finalSeconds, lagSeconds};
         TwoPassProgress progress(kSpanMs, cost);
-        const double elapsed = encode.whole() * atShareOfTime;
         const int64_t reported = reportedAt(progress, encode, elapsed);
-        const double shown = windowTimeLeft(elapsed, reported);
-        const double real = encode.whole() - elapsed;
-        QVERIFY2(std::fabs(shown - real) <= tolerance * real,
-                 qPrintable(QString("shown %1 s, real %2 s (reported %3 ms)").arg(shown).arg(real).arg(reported)));
+        QVERIFY2(std::llabs(reported - truthMs) <= toleranceMs,
+                 qPrintable(QString("reported %1 ms, the truth %2 ms").arg(reported).arg(truthMs)));
     }
 
     // Without two passes in the model the window would show, half way through the final
-    // pass, the whole analysis pass again as still to come.
+    // pass, the whole analysis pass again as still to come: 300 000 ms reached after 150 s
+    // shows 150 / 300 x 300 = 150 s left. The truth is 50 s left, which 450 000 ms reached
+    // shows (150 / 450 x 150); within a second of that is within 2 250 ms of it.
     void theAnalysisPassIsNotCountedTwice()
     {
         const Encode encode{100.0, 100.0, 0.0};
         TwoPassProgress progress(kSpanMs, 1.0);
-        const double elapsed = 150.0;
-        const double shown = windowTimeLeft(elapsed, reportedAt(progress, encode, elapsed));
-        QVERIFY2(std::fabs(shown - 50.0) < 1.0, qPrintable(QString::number(shown)));
+        const int64_t reported = reportedAt(progress, encode, 150.0);
+        QVERIFY2(std::llabs(reported - 450000) < 2250, qPrintable(QString::number(reported)));
     }
 
     void theDurationOnlyRisesAndEndsAtTheSpan()

@@ -127,7 +127,8 @@ void DialogKeysTest::stalledDriveLeavesTheDialogUsable()
     Form9& dialog = dialogOf(form);
     const auto share = std::make_shared<StalledShare>(hostFolderSource(window.drives()), QLatin1Char('N'), false);
     dialog.DirTree1->setFolderSource(share);
-    dialog.DirTree1->setAnswerBound(std::chrono::milliseconds(300));
+    const std::chrono::milliseconds answerBound(300);
+    dialog.DirTree1->setAnswerBound(answerBound);
 
     qint64 reloadMs = -1;
     QVERIFY(window.answerDialog(
@@ -146,7 +147,9 @@ void DialogKeysTest::stalledDriveLeavesTheDialogUsable()
         [&] { QTest::mouseClick(form.cmdInput, Qt::LeftButton); }));
     share->open();
 
-    QVERIFY2(reloadMs >= 0 && reloadMs < 2000, qPrintable(QString::number(reloadMs)));
+    // The reload waits for the stalled share once, for the bound: ten times that is far
+    // beyond it, and far short of the share's never.
+    QVERIFY2(reloadMs >= 0 && reloadMs < 10 * answerBound.count(), qPrintable(QString::number(reloadMs)));
     QCOMPARE(form.File1->Path(), QStringLiteral("E:\\Video"));
     QCOMPARE(window.boxes().boxes().size(), 0);
 }

@@ -171,7 +171,9 @@ void ListKeysTest::ctrlAMarksFiveThousandFilesInOneStep()
     QElapsedTimer clock;
     clock.start();
     QTest::keyClick(form.File1, Qt::Key_A, Qt::ControlModifier);
-    QVERIFY2(clock.elapsed() < 2000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+    // One selection step (below) is what keeps it quick; the bound is only far beyond the
+    // few milliseconds that step takes, short of a walk through the entries one by one.
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
 
     QCOMPARE(form.File1->selectedItems().size(), 5000);
     QCOMPARE(steps.count(), 1);

@@ -2,15 +2,11 @@
 // of generated media files, the label text after a click in the input list.
 #include "app/DeliverableConstants.h"
 #include "app/Form1.h"
-#include "app/BindingSteps.h"
 #include "app/controls/FileListBox.h"
 #include "common/TestServices.h"
 #include "moraengine/MediaLength.h"
 #include "moraengine/ProfileFormat.h"
-#include "platform/encoder/EncoderBinding.h"
 #include "platform/encoder/MediaPlayer.h"
-#include "platform/PlatformError.h"
-#include "platform/host/FileSystemObject.h"
 #include "support/MediaFixtures.h"
 #include "support/TestPrefix.h"
 
@@ -21,7 +17,6 @@
 #include <QLocale>
 #include <QComboBox>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QtTest>
 #include <atomic>
 #include <stdexcept>
@@ -48,8 +43,26 @@ QString withLocaleDecimals(QString text)
     return text.replace(QLatin1Char('.'), QLocale::system().decimalPoint());
 }
 
-// The real window bound to the engine of a temporary prefix, its profile collection
-// holding two profiles of known audience bit rates, the input list on the fixtures.
+// The settings file beside the program as the window writes it on closing: the profile,
+// no size estimate, one pass, no first run.
+void writeSettings(const moratest::TestPrefix& prefix, const QString& profileName)
+{
+    const Deliverable& program = vidmoraConstants();
+    const QStringList lines{program.ProfileSectionKey, profileName, QString(), QStringLiteral("[recalc]"),
+                            QStringLiteral("0"), QString(), QStringLiteral("[pass]"), QStringLiteral("1"),
+                            QString(), QStringLiteral("[FirstRun]"), QStringLiteral("0")};
+    QByteArray content;
+    for (const QString& line : lines)
+        content += line.toUtf8() + "\r\n";
+    const QString path = prefix.programFolder() + QLatin1Char('/') + QString(program.SettingsFileName).remove(QLatin1Char('\\'));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        qFatal("Cannot write the settings file %s", qPrintable(path));
+}
+
+// The real window bound to the engine of a temporary prefix by its own start-up, its
+// profile collection holding two profiles of known audience bit rates, the input list
+// on the fixtures.
 class EstimateWindow {
 public:
     EstimateWindow()
@@ -60,18 +73,18 @@ public:
                                                    std::tuple{"Estimate High.prx", "Estimate High", 300000}})
             moraengine::saveProfileFile(QFile::encodeName(m_prefix.profilesFolder() + QLatin1Char('/') + file).toStdString(),
                                         soundProfile(QString::fromLatin1(name), bitRate));
+        writeSettings(m_prefix, QStringLiteral("Estimate Medium"));
         m_services = m_prefix.windowServices(m_boxes, m_clock, m_starter);
         m_form = std::make_unique<Form1>(vidmoraConstants(), m_services);
-        // What start-up does for these handlers.
-        m_form->objFSO = std::make_unique<FileSystemObject>(m_prefix.drives());
-        m_form->Module1.strSystemDrive = m_prefix.systemDrive();
-        try {
-            m_form->Encoder = wm::CreateEncoder(m_prefix.drives(), m_prefix.systemDrive());
-            m_form->objProfiles = m_form->Encoder->ProfileCollection();
-        } catch (const PlatformError& e) {
-            m_bindError = e.description();
-        }
-        m_form->File1->setPattern(vidmoraConstants().InputPattern);
+        // Start-up binds the encoder, fills the profile list and chooses the saved profile,
+        // as when the program starts.
+        m_form->Form_Load();
+        if (!m_boxes.boxes().isEmpty())
+            m_bindError = m_boxes.texts().join(QStringLiteral(" / "));
+        else if (!m_form->Encoder || !m_form->objProfiles)
+            m_bindError = QStringLiteral("start-up bound no encoder");
+        else if (!m_form->objProfile || m_form->objProfile->Name() != QLatin1String("Estimate Medium"))
+            m_bindError = QStringLiteral("start-up did not choose the saved profile");
         m_form->show();
         if (!QTest::qWaitForWindowExposed(m_form.get()))
             qFatal("the window was not shown");
@@ -80,7 +93,7 @@ public:
     Form1& form() { return *m_form; }
     const moratest::TestPrefix& prefix() const { return m_prefix; }
 
-    // Why the engine could not be bound; empty when it was.
+    // Why start-up did not bind the engine and choose the saved profile; empty when it did.
     QString bindError() const { return m_bindError; }
 
     bool chooseProfile(const QString& name)
@@ -121,6 +134,35 @@ private:
     Services m_services;
     std::unique_ptr<Form1> m_form;
     QString m_bindError;
+};
+
+// Waits until every length read the player has begun has been answered on the window's
+// thread: the player reads one file at a time and answers in order, so an answer to a
+// read asked for now comes after them. (A read asked for but not begun would be replaced
+// by this one: wait for the read to begin first.)
+bool answersDelivered(Form1& form)
+{
+    auto answered = std::make_shared<bool>(false);
+    form.MediaPlayer1->OpenInBackground([answered](const MediaPlayer::Length&) { *answered = true; });
+    return QTest::qWaitFor([answered] { return *answered; }, 30000);
+}
+
+// A length reader that holds on until the test lets it go (30 s at most, then it
+// reports that it was never let go), as a DVD file read through can take long.
+struct HeldReader {
+    std::shared_ptr<std::atomic<bool>> released = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<bool>> timedOut = std::make_shared<std::atomic<bool>>(false);
+    void waitForRelease() const
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!released->load()) {
+            if (std::chrono::steady_clock::now() > until) {
+                *timedOut = true;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
 };
 
 } // namespace
@@ -240,11 +282,17 @@ void SizeEstimateTest::fileThatIsNoMediaLeavesTheStatusLineEmpty()
     QVERIFY(window.clickFixture(Fixture::LongVob));
     QTRY_COMPARE(form.Label5->text(), QStringLiteral("expected file size: 720 kB"));
 
+    auto reads = std::make_shared<std::atomic<int>>(0);
+    form.MediaPlayer1->setLengthReader([reads](const std::string& path) {
+        ++*reads;
+        return moraengine::mediaLengthMilliseconds(path);
+    });
     QVERIFY(window.clickFixture(Fixture::NotMedia));
     QCOMPARE(form.Label5->text(), QString());
     QVERIFY(form.Label5->isVisible());
-    // The failed read, when it comes back, shows nothing either.
-    QTest::qWait(500);
+    // The failed read, once it has come back, shows nothing either.
+    QTRY_VERIFY_WITH_TIMEOUT(reads->load() == 1, 30000);
+    QVERIFY(answersDelivered(form));
     QCOMPARE(form.Label5->text(), QString());
 }
 
@@ -269,11 +317,12 @@ void SizeEstimateTest::slowLengthLeavesTheWindowResponsive()
     QVERIFY2(window.bindError().isEmpty(), qPrintable(window.bindError()));
     QVERIFY(window.chooseProfile(QStringLiteral("Estimate Medium")));
     form.mnuRecalc->trigger();
-    // A file whose length takes 3 s to read, as a DVD file read through can.
+    // A file whose length is read only when the test lets the reader go.
     auto reads = std::make_shared<std::atomic<int>>(0);
-    form.MediaPlayer1->setLengthReader([reads](const std::string&) {
+    const HeldReader held;
+    form.MediaPlayer1->setLengthReader([reads, held](const std::string&) {
         ++*reads;
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+        held.waitForRelease();
         return int64_t(60000);
     });
     int ticks = 0;
@@ -282,17 +331,21 @@ void SizeEstimateTest::slowLengthLeavesTheWindowResponsive()
     connect(&timer, &QTimer::timeout, this, [&] { ++ticks; });
     timer.start();
 
-    QElapsedTimer clock;
-    clock.start();
+    // The click returns while the length is still being read, and the window's timers go
+    // on ticking meanwhile.
     QVERIFY(window.clickFixture(Fixture::Avi));
-    const qint64 clickMs = clock.elapsed();
-    QVERIFY2(clickMs < 1000, qPrintable(QStringLiteral("the click took %1 ms").arg(clickMs)));
+    // Had the click waited for the read, it would have come back only when the reader gave up.
+    QVERIFY(!held.timedOut->load());
     QCOMPARE(form.Label5->text(), QString());
     QVERIFY(form.Label5->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(reads->load() == 1, 30000);
+    const int ticksBefore = ticks;
+    QTRY_VERIFY_WITH_TIMEOUT(ticks >= ticksBefore + 3, 30000);
+    QCOMPARE(form.Label5->text(), QString());
 
-    QTRY_COMPARE_WITH_TIMEOUT(form.Label5->text(), QStringLiteral("expected file size: 720 kB"), 15000);
-    // The timer kept ticking while the length was read: some 60 ticks in 3 s.
-    QVERIFY2(ticks >= 20, qPrintable(QStringLiteral("%1 ticks").arg(ticks)));
+    *held.released = true;
+    QTRY_COMPARE_WITH_TIMEOUT(form.Label5->text(), QStringLiteral("expected file size: 720 kB"), 30000);
+    QVERIFY(!held.timedOut->load());
     QCOMPARE(reads->load(), 1);
 }
 
@@ -340,11 +393,12 @@ void SizeEstimateTest::answerForAnEarlierClickIsDropped()
     QVERIFY2(window.bindError().isEmpty(), qPrintable(window.bindError()));
     QVERIFY(window.chooseProfile(QStringLiteral("Estimate Medium")));
     form.mnuRecalc->trigger();
-    // The first file's length comes late; the second file has none.
+    // The first file's length comes only after the second click; the second file has none.
     auto secondRead = std::make_shared<std::atomic<bool>>(false);
-    form.MediaPlayer1->setLengthReader([secondRead](const std::string& path) -> int64_t {
+    const HeldReader held;
+    form.MediaPlayer1->setLengthReader([secondRead, held](const std::string& path) -> int64_t {
         if (QString::fromStdString(path).endsWith(QStringLiteral(".avi"), Qt::CaseInsensitive)) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(800));
+            held.waitForRelease();
             return 60000;
         }
         *secondRead = true;
@@ -353,8 +407,11 @@ void SizeEstimateTest::answerForAnEarlierClickIsDropped()
 
     QVERIFY(window.clickFixture(Fixture::Avi));
     QVERIFY(window.clickFixture(Fixture::Wav));
-    QTRY_VERIFY_WITH_TIMEOUT(secondRead->load(), 10000);
-    QTest::qWait(300);
+    *held.released = true;
+    QTRY_VERIFY_WITH_TIMEOUT(secondRead->load(), 30000);
+    // Both answers are in: the late one for the first click showed nothing.
+    QVERIFY(answersDelivered(form));
+    QVERIFY(!held.timedOut->load());
     QCOMPARE(form.Label5->text(), QString());
     QCOMPARE(form.Module1.strSourceFile, QFileInfo(moratest::mediaFixture(Fixture::Wav)).fileName());
 }
@@ -364,8 +421,6 @@ void SizeEstimateTest::profilePickClearsTheFigureBeforeItStarts()
     EstimateWindow window;
     Form1& form = window.form();
     QVERIFY2(window.bindError().isEmpty(), qPrintable(window.bindError()));
-    addSourceGroup(form);
-    fillProfileList(form);
     QVERIFY(window.chooseProfile(QStringLiteral("Estimate High")));
     form.mnuRecalc->trigger();
     QVERIFY(window.clickFixture(Fixture::LongVob));

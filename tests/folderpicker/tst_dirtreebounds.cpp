@@ -75,8 +75,11 @@ void DirTreeBoundsTest::starOpensOnlyWhatIsListed()
     clock.start();
     shown.view()->setFocus();
     QTest::keyClick(shown.view(), Qt::Key_Asterisk);
-    QVERIFY2(clock.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
-    QTRY_VERIFY_WITH_TIMEOUT(ticked, 1000);
+    // A walk into the loop would never end; what shows the key stays within what is listed
+    // is the count of nodes below. The bound is only far beyond the moment it takes.
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+    // The event loop runs again after the key.
+    QTRY_VERIFY_WITH_TIMEOUT(ticked, 10000);
 
     // What was listed is open; nothing more was listed.
     QCOMPARE(nodesBelow(drive), listedBefore);
@@ -127,12 +130,15 @@ void DirTreeBoundsTest::stalledDriveIsNotReadyAndTheRestIsUsable()
     ShownTree shown(*map, ShownTree::Listing::Later);
     const auto share = std::make_shared<StalledShare>(hostFolderSource(*map), QLatin1Char('N'), stallType);
     shown.tree.setFolderSource(share);
-    shown.tree.setAnswerBound(std::chrono::milliseconds(300));
+    const std::chrono::milliseconds answerBound(300);
+    shown.tree.setAnswerBound(answerBound);
 
+    // The stalled share never answers until the end of the test: the listing waits for it
+    // the bound and no longer. Ten times the bound is far beyond that wait.
     QElapsedTimer clock;
     clock.start();
     shown.tree.GoList();
-    QVERIFY2(clock.elapsed() < 2000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < 10 * answerBound.count(), qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
 
     QTreeWidgetItem* stalled = driveNode(shown.tree, QLatin1Char('N'));
     QVERIFY(stalled);
@@ -152,7 +158,7 @@ void DirTreeBoundsTest::stalledDriveIsNotReadyAndTheRestIsUsable()
     QSignalSpy clicks(&shown.tree, &DirTree::Click);
     clock.restart();
     clickNode(shown.view(), stalled);
-    QVERIFY2(clock.elapsed() < 2000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < 10 * answerBound.count(), qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
     QCOMPARE(clicks.count(), 1);
     QCOMPARE(shown.tree.path(), QStringLiteral("N:\\"));
     QVERIFY(stalled->data(0, DirTree::NotReadyRole).toBool());

@@ -60,8 +60,9 @@ void Form9Test::sizesStyleAndButtons()
 
     QCOMPARE(dialog.cmd[0]->text(), QStringLiteral("OK"));
     QCOMPARE(dialog.cmd[1]->text(), QStringLiteral("Cancel"));
-    QCOMPARE(dialog.cmd[0]->size(), QSize(twips(1455), twips(340)));
-    QCOMPARE(dialog.cmd[1]->size(), QSize(twips(1455), twips(340)));
+    // 1455 x 340 twips: 97 x 22.7 pixels.
+    QCOMPARE(dialog.cmd[0]->size(), QSize(97, 23));
+    QCOMPARE(dialog.cmd[1]->size(), QSize(97, 23));
     // The picture box lies behind the tree.
     QVERIFY(dialog.children().indexOf(dialog.Picture1) < dialog.children().indexOf(dialog.DirTree1));
 }

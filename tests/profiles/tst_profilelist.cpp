@@ -183,13 +183,20 @@ void ProfileListTest::reloadListsAnAddedProfileAndAppliesNone()
     QVERIFY(form.objAudioSource);
     QCOMPARE(bool(form.objVideoSource), video);
 
-    QStringList expected;
+    // The engine's four profiles, then the folder's one file, then the reload entry.
+    const QStringList expected = {QStringLiteral("Video for broadband (640 x 480, 1128 Kbps)"),
+                                  QStringLiteral("Video for portable devices (320 x 240, 350 Kbps)"),
+                                  QStringLiteral("Audio CD quality (128 Kbps)"),
+                                  QStringLiteral("Audio FM radio quality (64 Kbps)"), added};
+    QStringList collection;
     for (int i = 0; i < form.objProfiles->Count(); ++i)
-        expected.append(collectionName(form, i));
+        collection.append(collectionName(form, i));
+    QCOMPARE(collection, expected);
     QVERIFY(expected.contains(added));
     QCOMPARE(window.entries(), expected + QStringList{reloadEntry});
     QCOMPARE(form.Combo1->currentText(), QString());
-    QCOMPARE(form.objProfile->Name(), expected.last());
+    // The fill leaves the last profile of the collection in hand.
+    QCOMPARE(form.objProfile->Name(), added);
 
     // No profile on the new group: the engine refuses to prepare.
     const QString output = m_outputs.filePath(program + QStringLiteral(" reload.out"));

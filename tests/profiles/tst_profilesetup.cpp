@@ -234,7 +234,11 @@ void ProfileSetupTest::unknownSystemDriveFindsNothingAndCannotCopy()
     QCOMPARE(window.boxes().boxes().size(), 2);
     QVERIFY(window.boxes().boxes().first().text.startsWith(QLatin1String("Rizuru ROR Profiles are not installed completely.")));
     QCOMPARE(window.boxes().boxes().last().buttons, MsgButtons::OK);
-    QVERIFY(!window.boxes().boxes().last().text.isEmpty());
+    // With no system drive the encoder's folder is named without a letter, and that path
+    // is what the failure names.
+    QCOMPARE(window.boxes().boxes().last().text,
+             QStringLiteral("Path not found: :\\Program Files\\Windows Media Components\\Encoder\\Profiles\\\r\n"
+                            "The profiles were not all copied."));
     QVERIFY(window.form().blnFirstRun);
 }
 

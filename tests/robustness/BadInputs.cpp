@@ -118,7 +118,9 @@ QList<BadInput> badInputs()
         cases.append({QStringLiteral("empty.") + extension, true, QStringLiteral("is empty"), 0});
     cases.append({"notes.vob", true, "not a media file", 0});
     // An MPEG program stream states no length: cut anywhere, it is a shorter recording.
-    cases.append({"cut1.vob", false, "", 0.0});
+    // The first hundredth of the file still holds a picture and some sound (an output with
+    // neither lasts under 0.05 s).
+    cases.append({"cut1.vob", false, "", 0.1});
     cases.append({"cut50.vob", false, "", 1.5});
     cases.append({"cut99.vob", false, "", 3.5});
     cases.append({"flipped.vob", false, "", 3.5});

@@ -35,6 +35,8 @@ class Form1Test : public QObject {
     Q_OBJECT
 
 private slots:
+    void twipsToPixels_data();
+    void twipsToPixels();
     void controlPlaces_data();
     void controlPlaces();
     void controlsOnlyTheVideoProgramHas_data();
@@ -49,40 +51,95 @@ private slots:
     void overlapOrder();
 };
 
+void Form1Test::twipsToPixels_data()
+{
+    // 15 twips to a pixel, to the nearest pixel. A whole number of twips is never exactly half
+    // a pixel, so the rows either side of each half (7.5, 22.5, -7.5 ...) show which way it
+    // goes; negative places (the folder dialog's tree above its top edge) round the same way
+    // as their positive mirror.
+    QTest::addColumn<int>("twipValue");
+    QTest::addColumn<int>("pixels");
+    const struct {
+        int twipValue, pixels;
+    } rows[] = {
+        {0, 0},      {1, 0},      {7, 0},      {8, 1},       {14, 1},     {15, 1},
+        {22, 1},     {23, 2},     {30, 2},     {37, 2},      {38, 3},     {96, 6},
+        {97, 6},     {98, 7},     {315, 21},   {1692, 113},  {7116, 474}, {5628, 375},
+        {-1, 0},     {-7, 0},     {-8, -1},    {-10, -1},    {-15, -1},   {-20, -1},
+        {-22, -1},   {-23, -2},   {-115, -8},  {-1692, -113},
+    };
+    for (const auto& row : rows)
+        QTest::newRow(qPrintable(QString::number(row.twipValue))) << row.twipValue << row.pixels;
+}
+
+void Form1Test::twipsToPixels()
+{
+    QFETCH(int, twipValue);
+    QTEST(twips(twipValue), "pixels");
+}
+
 void Form1Test::controlPlaces_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("twipRect");
+    QTest::addColumn<QRect>("pixelRect");
 
+    // Each control's place in twips as the window is laid out, and the pixels it must get:
+    // worked by hand at 15 twips to a pixel, to the nearest pixel.
     const struct {
         const char* name;
-        int left, top, width, height;
+        int twips[4];   // left, top, width, height
+        int pixels[4];
     } places[] = {
-        {"Label10", 480, 120, 1692, 216}, {"Label11", 4080, 120, 1212, 204},
-        {"cmdInput", 480, 360, 1092, 300}, {"cmdOutput", 1920, 360, 1092, 300},
-        {"Text4", 3600, 360, 3492, 732}, {"Label8", 480, 720, 1692, 204},
-        {"File1", 0, 960, 3492, 1944}, {"Label9", 4080, 1200, 1452, 204},
-        {"Text3", 3600, 1440, 3492, 1524}, {"Combo1", 720, 3120, 6372, 315},
-        {"Label4", 120, 3180, 612, 252}, {"Label13", 240, 3600, 1572, 204},
-        {"Label7", 2520, 3600, 4452, 204}, {"optOnePass", 720, 3840, 1695, 200},
-        {"Label1", 2520, 3840, 2532, 204}, {"chkCopytoStorage", 5040, 3840, 900, 252},
-        {"Label12", 6000, 3852, 1092, 204}, {"lblPassInfo", 770, 4080, 255, 200},
-        {"Label2", 2520, 4080, 2532, 204}, {"chkTrim", 5040, 4080, 612, 252},
-        {"txtMarkin", 6000, 4110, 440, 200}, {"txtMarkout", 6580, 4110, 440, 200},
-        {"optTwoPass", 720, 4320, 1695, 200}, {"Label3", 2520, 4320, 2532, 204},
-        {"txtCropTop", 6360, 4350, 300, 200}, {"chkCrop", 5040, 4410, 612, 252},
-        {"Combo2", 5040, 4430, 2052, 288}, {"txtCropLeft", 6000, 4440, 300, 200},
-        {"txtCropRight", 6720, 4440, 300, 200}, {"chkVideo", 1560, 4530, 732, 252},
-        {"chkAudio", 840, 4560, 732, 192}, {"Label5", 2520, 4560, 2652, 204},
-        {"txtCropBottom", 6360, 4570, 300, 200}, {"ProgressBar1", 240, 4800, 6732, 96},
-        {"cmdReset", 240, 4920, 2172, 340}, {"cmdStart", 2520, 4920, 2172, 340},
-        {"cmdStop", 4800, 4920, 2172, 340}, {"Label6", 120, 5280, 4332, 204},
-        {"Label17", 240, 5280, 2172, 200}, {"Label16", 2520, 5280, 2172, 200},
-        {"Label14", 3720, 5280, 732, 132}, {"Label15", 5400, 5280, 1692, 200},
-        {"File2", 120, 4320, 492, 264}, {"frameTimer", 2400, 3480, 2412, 1332},
-        {"lblClock", 1116, 240, 936, 252}, {"txtTimer", 1080, 480, 660, 288},
-        {"Label19", 120, 500, 948, 252}, {"frameOK", 1080, 840, 492, 280},
+        {"Label10", {480, 120, 1692, 216}, {32, 8, 113, 14}},
+        {"Label11", {4080, 120, 1212, 204}, {272, 8, 81, 14}},
+        {"cmdInput", {480, 360, 1092, 300}, {32, 24, 73, 20}},
+        {"cmdOutput", {1920, 360, 1092, 300}, {128, 24, 73, 20}},
+        {"Text4", {3600, 360, 3492, 732}, {240, 24, 233, 49}},
+        {"Label8", {480, 720, 1692, 204}, {32, 48, 113, 14}},
+        {"File1", {0, 960, 3492, 1944}, {0, 64, 233, 130}},
+        {"Label9", {4080, 1200, 1452, 204}, {272, 80, 97, 14}},
+        {"Text3", {3600, 1440, 3492, 1524}, {240, 96, 233, 102}},
+        {"Combo1", {720, 3120, 6372, 315}, {48, 208, 425, 21}},
+        {"Label4", {120, 3180, 612, 252}, {8, 212, 41, 17}},
+        {"Label13", {240, 3600, 1572, 204}, {16, 240, 105, 14}},
+        {"Label7", {2520, 3600, 4452, 204}, {168, 240, 297, 14}},
+        {"optOnePass", {720, 3840, 1695, 200}, {48, 256, 113, 13}},
+        {"Label1", {2520, 3840, 2532, 204}, {168, 256, 169, 14}},
+        {"chkCopytoStorage", {5040, 3840, 900, 252}, {336, 256, 60, 17}},
+        {"Label12", {6000, 3852, 1092, 204}, {400, 257, 73, 14}},
+        {"lblPassInfo", {770, 4080, 255, 200}, {51, 272, 17, 13}},
+        {"Label2", {2520, 4080, 2532, 204}, {168, 272, 169, 14}},
+        {"chkTrim", {5040, 4080, 612, 252}, {336, 272, 41, 17}},
+        {"txtMarkin", {6000, 4110, 440, 200}, {400, 274, 29, 13}},
+        {"txtMarkout", {6580, 4110, 440, 200}, {439, 274, 29, 13}},
+        {"optTwoPass", {720, 4320, 1695, 200}, {48, 288, 113, 13}},
+        {"Label3", {2520, 4320, 2532, 204}, {168, 288, 169, 14}},
+        {"txtCropTop", {6360, 4350, 300, 200}, {424, 290, 20, 13}},
+        {"chkCrop", {5040, 4410, 612, 252}, {336, 294, 41, 17}},
+        {"Combo2", {5040, 4430, 2052, 288}, {336, 295, 137, 19}},
+        {"txtCropLeft", {6000, 4440, 300, 200}, {400, 296, 20, 13}},
+        {"txtCropRight", {6720, 4440, 300, 200}, {448, 296, 20, 13}},
+        {"chkVideo", {1560, 4530, 732, 252}, {104, 302, 49, 17}},
+        {"chkAudio", {840, 4560, 732, 192}, {56, 304, 49, 13}},
+        {"Label5", {2520, 4560, 2652, 204}, {168, 304, 177, 14}},
+        {"txtCropBottom", {6360, 4570, 300, 200}, {424, 305, 20, 13}},
+        {"ProgressBar1", {240, 4800, 6732, 96}, {16, 320, 449, 6}},
+        {"cmdReset", {240, 4920, 2172, 340}, {16, 328, 145, 23}},
+        {"cmdStart", {2520, 4920, 2172, 340}, {168, 328, 145, 23}},
+        {"cmdStop", {4800, 4920, 2172, 340}, {320, 328, 145, 23}},
+        {"Label6", {120, 5280, 4332, 204}, {8, 352, 289, 14}},
+        {"Label17", {240, 5280, 2172, 200}, {16, 352, 145, 13}},
+        {"Label16", {2520, 5280, 2172, 200}, {168, 352, 145, 13}},
+        {"Label14", {3720, 5280, 732, 132}, {248, 352, 49, 9}},
+        {"Label15", {5400, 5280, 1692, 200}, {360, 352, 113, 13}},
+        {"File2", {120, 4320, 492, 264}, {8, 288, 33, 18}},
+        {"frameTimer", {2400, 3480, 2412, 1332}, {160, 232, 161, 89}},
+        {"lblClock", {1116, 240, 936, 252}, {74, 16, 62, 17}},
+        {"txtTimer", {1080, 480, 660, 288}, {72, 32, 44, 19}},
+        {"Label19", {120, 500, 948, 252}, {8, 33, 63, 17}},
+        {"frameOK", {1080, 840, 492, 280}, {72, 56, 33, 19}},
     };
     for (const QString& program : {QStringLiteral("Vidmora"), QStringLiteral("Sonmora")}) {
         for (const auto& place : places) {
@@ -91,7 +148,8 @@ void Form1Test::controlPlaces_data()
                 continue;
             QTest::newRow(qPrintable(program + QLatin1Char(' ') + name))
                 << program << name
-                << QRect(place.left, place.top, place.width, place.height);
+                << QRect(place.twips[0], place.twips[1], place.twips[2], place.twips[3])
+                << QRect(place.pixels[0], place.pixels[1], place.pixels[2], place.pixels[3]);
         }
     }
 }
@@ -101,12 +159,15 @@ void Form1Test::controlPlaces()
     QFETCH(QString, program);
     QFETCH(QString, name);
     QFETCH(QRect, twipRect);
+    QFETCH(QRect, pixelRect);
     TestServices test;
     Form1 form(byTitle(program), test.services);
     auto* control = form.findChild<QWidget*>(name);
     QVERIFY2(control, qPrintable(name));
-    const QRect expected(twips(twipRect.left()), twips(twipRect.top()), twips(twipRect.width()), twips(twipRect.height()));
-    QCOMPARE(control->geometry(), expected);
+    QCOMPARE(control->geometry(), pixelRect);
+    // The hand-worked pixels agree with the conversion the window uses.
+    const QRect converted(twips(twipRect.left()), twips(twipRect.top()), twips(twipRect.width()), twips(twipRect.height()));
+    QCOMPARE(converted, pixelRect);
 }
 
 void Form1Test::controlsOnlyTheVideoProgramHas_data()
@@ -253,7 +314,8 @@ void Form1Test::sizeIsHeldAfterResize()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QSize fixed = form.size();
     QCOMPARE(fixed, form.fixedOuterSize());
-    QCOMPARE(form.centralWidget()->size(), QSize(twips(7116), twips(5628)));
+    // 7116 x 5628 twips: 474.4 x 375.2 pixels.
+    QCOMPARE(form.centralWidget()->size(), QSize(474, 375));
     form.resize(800, 700);
     QCOMPARE(form.size(), fixed);
     form.setGeometry(10, 10, 200, 100);

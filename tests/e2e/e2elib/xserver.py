@@ -7,7 +7,7 @@ import time
 
 
 class NoXServer(Exception):
-    """No X server could be started here; the suite skips rather than fails."""
+    """No X server could be started here; the suite fails, since the set-up installs Xvfb."""
 
 
 class Xvfb:

@@ -82,6 +82,11 @@ def run(s):
     if match.group(1, 2) != (str(today.tm_mday), str(today.tm_mon)):
         raise Failure(f"the summary line's start date is {match.group(1)}-{match.group(2)}")
     w.check_clock_text(match.group(3, 4, 5), started - 3, started + 3, "start")
+    # The end date is the day the last file ended: that of the run's start, or of its end
+    # should the run have gone past midnight.
+    end_dates = {(str(day.tm_mday), str(day.tm_mon)) for day in (time.localtime(started), time.localtime(ended + 3))}
+    if match.group(6, 7) not in end_dates:
+        raise Failure(f"the summary line's end date is {match.group(6)}-{match.group(7)}")
     w.check_clock_text(match.group(8, 9, 10), started, ended + 3, "end")
 
     outputs = sorted(os.listdir(converted))

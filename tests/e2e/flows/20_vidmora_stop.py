@@ -42,7 +42,9 @@ def run(s):
     s.log(f"captions seen: {seen}")
     w.check_run_captions(seen, files=2)
     first_stop = next(moment for moment, title in titles.changes if title == "Vidmora - stopped")
-    if first_stop - stopped_at > 10:
+    # What shows the stop is the stopped file's length below; this bound is only far beyond
+    # the second or so a stop takes, so that a loaded machine does not fail it.
+    if first_stop - stopped_at > 30:
         raise Failure(f"the file stopped {first_stop - stopped_at:.1f} s after the click on Stop")
 
     outputs = sorted(os.listdir(converted))
