@@ -156,8 +156,6 @@ bool InputDecoder::leaveUndecoded(const AVPacket& packet)
     if (m_request.outputFrameRate.num <= 0 || m_checkSeekLanding || packet.pts == AV_NOPTS_VALUE
         || (codec != AV_CODEC_ID_MPEG1VIDEO && codec != AV_CODEC_ID_MPEG2VIDEO))
         return false;
-    if (!holdsOnlyUnreferencedPictures(packet.data, packet.size))
-        return false;
     const AVStream* stream = m_input->streams[m_video.index];
     int64_t durationUs = 0;
     if (packet.duration > 0) {
@@ -166,7 +164,10 @@ bool InputDecoder::leaveUndecoded(const AVPacket& packet)
         durationUs = av_rescale_q(1, av_inv_q(stream->avg_frame_rate), AV_TIME_BASE_Q);
     }
     const int64_t timeUs = av_rescale_q(packet.pts, stream->time_base, AV_TIME_BASE_Q) - m_startUs;
-    if (!rateChangeDrops(timeUs - m_request.markInUs, durationUs, m_request.outputFrameRate))
+    // The timing first: it is cheap, and when the rates match (PAL into 25 a second) it
+    // spares a scan of every packet's bytes for its picture types.
+    if (!rateChangeDrops(timeUs - m_request.markInUs, durationUs, m_request.outputFrameRate)
+        || !holdsOnlyUnreferencedPictures(packet.data, packet.size))
         return false;
     ++m_video.undecoded;
     m_video.reachedUs = std::max(m_video.reachedUs, timeUs + durationUs);
