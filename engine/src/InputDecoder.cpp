@@ -14,6 +14,26 @@ namespace {
 // and the frames up to the trim start can be decoded and dropped.
 constexpr int64_t kSeekLeadUs = 3'000'000;
 
+// Decoding a picture costs about a quarter of converting and encoding a picture of the
+// same size, so a source with three times the output's pixels a second or more (a DVD
+// into the handheld's frame: five times) makes the reader the pipeline's slowest stage:
+// its thread is busy nearly all the time while the converter and the encoder wait. Then
+// the decoder splits each picture's slices over two threads. A smaller source (a VCD)
+// keeps one thread, which the stages already keep balanced.
+constexpr double kDecodeHeavySourceShare = 3.0;
+
+int pictureDecoderThreads(const AVStream& stream, int64_t outputPixelsPerSecond)
+{
+    AVRational rate = stream.avg_frame_rate;
+    if (rate.num <= 0 || rate.den <= 0)
+        rate = stream.r_frame_rate;
+    if (outputPixelsPerSecond <= 0 || rate.num <= 0 || rate.den <= 0)
+        return 1;
+    const double sourcePixelsPerSecond
+        = static_cast<double>(stream.codecpar->width) * stream.codecpar->height * av_q2d(rate);
+    return sourcePixelsPerSecond >= kDecodeHeavySourceShare * static_cast<double>(outputPixelsPerSecond) ? 2 : 1;
+}
+
 } // namespace
 
 InputDecoder::InputDecoder(const std::string& path, const Request& request)
@@ -48,9 +68,11 @@ void InputDecoder::openDecoder(StreamDecoder& decoder, AVMediaType type)
         throw std::bad_alloc();
     int result = avcodec_parameters_to_context(decoder.codec.get(), stream->codecpar);
     decoder.codec->pkt_timebase = stream->time_base;
-    // One thread: the pipeline already runs decoding beside conversion and encoding, and
-    // the cores are busy with those.
-    decoder.codec->thread_count = 1;
+    // The pipeline already runs decoding beside conversion and encoding; a second thread
+    // only where decoding outweighs the other stages. Slices are decoded exactly as on one
+    // thread, so the pictures stay the same.
+    decoder.codec->thread_count = video ? pictureDecoderThreads(*stream, m_request.outputPixelsPerSecond) : 1;
+    decoder.codec->thread_type = FF_THREAD_SLICE;
     // The MPEG-1/2 decoder's fast path leaves out the mismatch control of the inverse
     // transform: pictures differ from the exact ones by far less than a 320 x 240 picture
     // at a few hundred Kbps can show (PSNR above 55 dB), for a few per cent less decoding.

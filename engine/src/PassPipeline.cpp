@@ -132,8 +132,12 @@ void PassPipeline::read(DecodedQueue& decoded)
     if (m_settings.markOutMs)
         request.markOutUs = *m_settings.markOutMs * 1000;
     request.maySeek = m_settings.timelineContinuous;
-    if (m_plan.video)
-        request.outputFrameRate = frameRateOf(m_settings.profile.video.frameRate);
+    if (m_plan.video) {
+        const VideoSettings& video = m_settings.profile.video;
+        request.outputFrameRate = frameRateOf(video.frameRate);
+        request.outputPixelsPerSecond = static_cast<int64_t>(
+            static_cast<double>(video.width) * video.height * av_q2d(request.outputFrameRate));
+    }
     InputDecoder decoder(m_settings.inputPath, request);
 
     auto handOn = [&](bool video) {
