@@ -14,12 +14,13 @@ namespace {
 // and the frames up to the trim start can be decoded and dropped.
 constexpr int64_t kSeekLeadUs = 3'000'000;
 
-// Decoding a picture costs about a quarter of converting and encoding a picture of the
-// same size, so a source with three times the output's pixels a second or more (a DVD
-// into the handheld's frame: five times) makes the reader the pipeline's slowest stage:
-// its thread is busy nearly all the time while the converter and the encoder wait. Then
-// the decoder splits each picture's slices over two threads. A smaller source (a VCD)
-// keeps one thread, which the stages already keep balanced.
+// Decoding a pixel costs about a quarter of what converting and encoding one costs, so
+// with three times the output's pixels a second or more the reader needs about as much
+// processor time as the other stages together, or more: a DVD into the handheld's frame
+// has five times, and its reader, busy nearly all the time, set the pace while the
+// converter and the encoder waited. Then the decoder splits each picture's slices over two
+// threads. A smaller source (a VCD: 1.6 times) keeps one; there the encoder is the larger
+// stage.
 constexpr double kDecodeHeavySourceShare = 3.0;
 
 int pictureDecoderThreads(const AVStream& stream, int64_t outputPixelsPerSecond)
