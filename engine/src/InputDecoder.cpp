@@ -14,6 +14,27 @@ namespace {
 // and the frames up to the trim start can be decoded and dropped.
 constexpr int64_t kSeekLeadUs = 3'000'000;
 
+// Decoding a pixel costs about a quarter of what converting and encoding one costs, so
+// with three times the output's pixels a second or more the reader needs about as much
+// processor time as the other stages together, or more: a DVD into the handheld's frame
+// has five times, and its reader, busy nearly all the time, set the pace while the
+// converter and the encoder waited. Then the decoder splits each picture's slices over two
+// threads. A smaller source (a VCD: 1.6 times) keeps one; there the encoder is the larger
+// stage.
+constexpr double kDecodeHeavySourceShare = 3.0;
+
+int pictureDecoderThreads(const AVStream& stream, int64_t outputPixelsPerSecond)
+{
+    AVRational rate = stream.avg_frame_rate;
+    if (rate.num <= 0 || rate.den <= 0)
+        rate = stream.r_frame_rate;
+    if (outputPixelsPerSecond <= 0 || rate.num <= 0 || rate.den <= 0)
+        return 1;
+    const double sourcePixelsPerSecond
+        = static_cast<double>(stream.codecpar->width) * stream.codecpar->height * av_q2d(rate);
+    return sourcePixelsPerSecond >= kDecodeHeavySourceShare * static_cast<double>(outputPixelsPerSecond) ? 2 : 1;
+}
+
 } // namespace
 
 InputDecoder::InputDecoder(const std::string& path, const Request& request)
@@ -48,9 +69,11 @@ void InputDecoder::openDecoder(StreamDecoder& decoder, AVMediaType type)
         throw std::bad_alloc();
     int result = avcodec_parameters_to_context(decoder.codec.get(), stream->codecpar);
     decoder.codec->pkt_timebase = stream->time_base;
-    // One thread: the pipeline already runs decoding beside conversion and encoding, and
-    // the cores are busy with those.
-    decoder.codec->thread_count = 1;
+    // The pipeline already runs decoding beside conversion and encoding; a second thread
+    // only where decoding outweighs the other stages. Slices are decoded exactly as on one
+    // thread, so the pictures stay the same.
+    decoder.codec->thread_count = video ? pictureDecoderThreads(*stream, m_request.outputPixelsPerSecond) : 1;
+    decoder.codec->thread_type = FF_THREAD_SLICE;
     // The MPEG-1/2 decoder's fast path leaves out the mismatch control of the inverse
     // transform: pictures differ from the exact ones by far less than a 320 x 240 picture
     // at a few hundred Kbps can show (PSNR above 55 dB), for a few per cent less decoding.
@@ -156,8 +179,6 @@ bool InputDecoder::leaveUndecoded(const AVPacket& packet)
     if (m_request.outputFrameRate.num <= 0 || m_checkSeekLanding || packet.pts == AV_NOPTS_VALUE
         || (codec != AV_CODEC_ID_MPEG1VIDEO && codec != AV_CODEC_ID_MPEG2VIDEO))
         return false;
-    if (!holdsOnlyUnreferencedPictures(packet.data, packet.size))
-        return false;
     const AVStream* stream = m_input->streams[m_video.index];
     int64_t durationUs = 0;
     if (packet.duration > 0) {
@@ -166,7 +187,10 @@ bool InputDecoder::leaveUndecoded(const AVPacket& packet)
         durationUs = av_rescale_q(1, av_inv_q(stream->avg_frame_rate), AV_TIME_BASE_Q);
     }
     const int64_t timeUs = av_rescale_q(packet.pts, stream->time_base, AV_TIME_BASE_Q) - m_startUs;
-    if (!rateChangeDrops(timeUs - m_request.markInUs, durationUs, m_request.outputFrameRate))
+    // The timing first: it is cheap, and when the rates match (PAL into 25 a second) it
+    // spares a scan of every packet's bytes for its picture types.
+    if (!rateChangeDrops(timeUs - m_request.markInUs, durationUs, m_request.outputFrameRate)
+        || !holdsOnlyUnreferencedPictures(packet.data, packet.size))
         return false;
     ++m_video.undecoded;
     m_video.reachedUs = std::max(m_video.reachedUs, timeUs + durationUs);

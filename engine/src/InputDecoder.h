@@ -26,6 +26,9 @@ public:
         // The pictures' rate after conversion: MPEG-1/2 B pictures that the rate change
         // drops are left undecoded. 0/1 decodes every picture.
         AVRational outputFrameRate{0, 1};
+        // Pixels a second of the converted pictures (frame size x rate); 0 when unknown.
+        // Decides whether the picture decoder gets a second thread.
+        int64_t outputPixelsPerSecond = 0;
     };
     enum class End { EndOfFile, MarkOut, Cancelled };
     using FrameHandler = std::function<void(AVFrame* frame, int64_t timeUs)>;

@@ -12,6 +12,8 @@
 #include <optional>
 #include <thread>
 
+#include <pthread.h>
+
 namespace moraengine {
 namespace {
 
@@ -23,6 +25,13 @@ std::string secondsText(int64_t microseconds)
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.1f", microseconds / 1e6);
     return buffer;
+}
+
+// Each stage's thread carries its name, so that the processor time of each shows in the
+// system's tools (top -H, perf); the decoder's own threads inherit the reader's.
+void nameThisThread(const char* name)
+{
+    pthread_setname_np(pthread_self(), name);
 }
 
 // A stage's failure ends the pass: the other stages are woken and give up.
@@ -63,10 +72,12 @@ void PassPipeline::run(const std::atomic<bool>& stop, const std::function<void(Q
     std::thread converter;
     try {
         reader = std::thread(stage(readFailure, [&] {
+            nameThisThread("mora-reader");
             read(decoded);
             decoded.close();
         }));
         converter = std::thread(stage(convertFailure, [&] {
+            nameThisThread("mora-converter");
             convert(decoded, converted);
             converted.close();
         }));
@@ -77,6 +88,7 @@ void PassPipeline::run(const std::atomic<bool>& stop, const std::function<void(Q
         throw;
     }
 
+    nameThisThread("mora-encoder");
     std::exception_ptr consumeError;
     try {
         while (std::optional<QueuedFrame> item = converted.pop()) {
@@ -132,8 +144,12 @@ void PassPipeline::read(DecodedQueue& decoded)
     if (m_settings.markOutMs)
         request.markOutUs = *m_settings.markOutMs * 1000;
     request.maySeek = m_settings.timelineContinuous;
-    if (m_plan.video)
-        request.outputFrameRate = frameRateOf(m_settings.profile.video.frameRate);
+    if (m_plan.video) {
+        const VideoSettings& video = m_settings.profile.video;
+        request.outputFrameRate = frameRateOf(video.frameRate);
+        request.outputPixelsPerSecond = static_cast<int64_t>(
+            static_cast<double>(video.width) * video.height * av_q2d(request.outputFrameRate));
+    }
     InputDecoder decoder(m_settings.inputPath, request);
 
     auto handOn = [&](bool video) {
