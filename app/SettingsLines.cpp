@@ -1,4 +1,5 @@
 #include "app/SettingsLines.h"
+#include "app/StepByStep.h"
 
 #include "app/Conventions.h"
 #include "platform/PlatformError.h"

@@ -40,8 +40,7 @@ int pictureDecoderThreads(const AVStream& stream, int64_t outputPixelsPerSecond)
 InputDecoder::InputDecoder(const std::string& path, const Request& request)
     : m_path(path), m_request(request), m_frame(makeFrame())
 {
-    std::string reason;
-    m_input = openMediaInput(path, reason);
+    m_input = openMediaInput(path);
     if (!m_input)
         throw EngineError("The input file " + path + " cannot be opened.");
     m_startUs = m_input->start_time != AV_NOPTS_VALUE ? m_input->start_time : 0;
@@ -86,11 +85,6 @@ void InputDecoder::openDecoder(StreamDecoder& decoder, AVMediaType type)
                           + " the encoder cannot decode (" + ffmpegErrorText(result) + ").");
 }
 
-AVRational InputDecoder::videoTimeBase() const
-{
-    return m_video.index >= 0 ? m_input->streams[m_video.index]->time_base : AVRational{1, AV_TIME_BASE};
-}
-
 void InputDecoder::seekToMarkIn()
 {
     const int64_t target = m_startUs + m_request.markInUs - kSeekLeadUs;
@@ -117,7 +111,6 @@ void InputDecoder::rewindToStart()
         d->reachedUs = 0;
         d->nextUs = AV_NOPTS_VALUE;
         d->frames = 0;
-        d->undecoded = 0;
     }
     m_unwrapper = TimelineUnwrapper((m_input->iformat->flags & AVFMT_TS_DISCONT) != 0);
     m_checkSeekLanding = false;
@@ -192,7 +185,6 @@ bool InputDecoder::leaveUndecoded(const AVPacket& packet)
     if (!rateChangeDrops(timeUs - m_request.markInUs, durationUs, m_request.outputFrameRate)
         || !holdsOnlyUnreferencedPictures(packet.data, packet.size))
         return false;
-    ++m_video.undecoded;
     m_video.reachedUs = std::max(m_video.reachedUs, timeUs + durationUs);
     return true;
 }
