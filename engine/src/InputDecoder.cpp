@@ -14,13 +14,12 @@ namespace {
 // and the frames up to the trim start can be decoded and dropped.
 constexpr int64_t kSeekLeadUs = 3'000'000;
 
-// Decoding a pixel costs about a quarter of what converting and encoding one costs, so
-// with three times the output's pixels a second or more the reader needs about as much
-// processor time as the other stages together, or more: a DVD into the handheld's frame
-// has five times, and its reader, busy nearly all the time, set the pace while the
-// converter and the encoder waited. Then the decoder splits each picture's slices over two
-// threads. A smaller source (a VCD: 1.6 times) keeps one; there the encoder is the larger
-// stage.
+// With three times the output's pixels a second or more (a DVD into the handheld's
+// frame) the reader needs as much processor time as the other stages together, or more,
+// and sets the pace while the converter and the encoder wait. Then the decoder splits each
+// picture's slices over two threads. A smaller source (a VCD) keeps one; there the encoder
+// is the larger stage. Why three: the measurements in the engine's README ("The stages on
+// two cores"), kept there so that they can be measured again without touching the code.
 constexpr double kDecodeHeavySourceShare = 3.0;
 
 int pictureDecoderThreads(const AVStream& stream, int64_t outputPixelsPerSecond)
@@ -74,8 +73,9 @@ void InputDecoder::openDecoder(StreamDecoder& decoder, AVMediaType type)
     decoder.codec->thread_count = video ? pictureDecoderThreads(*stream, m_request.outputPixelsPerSecond) : 1;
     decoder.codec->thread_type = FF_THREAD_SLICE;
     // The MPEG-1/2 decoder's fast path leaves out the mismatch control of the inverse
-    // transform: pictures differ from the exact ones by far less than a 320 x 240 picture
-    // at a few hundred Kbps can show (PSNR above 55 dB), for a few per cent less decoding.
+    // transform: pictures differ from the exact ones by far less than the handheld's
+    // coded picture can show, for less decoding (measured: engine README, "The stages on
+    // two cores").
     if (codec->id == AV_CODEC_ID_MPEG1VIDEO || codec->id == AV_CODEC_ID_MPEG2VIDEO)
         decoder.codec->flags2 |= AV_CODEC_FLAG2_FAST;
     if (result >= 0)
