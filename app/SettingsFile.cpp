@@ -2,6 +2,7 @@
 // number, so the section lines are there for a reader of the file, not for the program.
 #include "app/Form1.h"
 #include "app/SettingsLines.h"
+#include "app/StepByStep.h"
 #include "app/controls/OptionButton.h"
 #include "platform/PlatformError.h"
 

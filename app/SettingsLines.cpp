@@ -1,6 +1,7 @@
 #include "app/SettingsLines.h"
+#include "app/StepByStep.h"
 
-#include "app/Conventions.h"
+#include "app/NumberConversions.h"
 #include "platform/PlatformError.h"
 #include "platform/host/FileSystemObject.h"
 
@@ -27,9 +28,9 @@ SettingsValues readSettingsValues(TextStream* stream)
     skipOnFailure([&] { nextLine(stream); });
     // Text that is no number (or does not fit 16 bits) fails to convert and counts as
     // missing.
-    skipOnFailure([&] { values.pass = Conventions::textToInt16(nextLine(stream)); });
+    skipOnFailure([&] { values.pass = NumberConversions::textToInt16(nextLine(stream)); });
     skipOnFailure([&] { nextLine(stream); });
     skipOnFailure([&] { nextLine(stream); });
-    skipOnFailure([&] { values.firstRun = Conventions::textToInt16(nextLine(stream)); });
+    skipOnFailure([&] { values.firstRun = NumberConversions::textToInt16(nextLine(stream)); });
     return values;
 }

@@ -4,7 +4,6 @@
 // section lines are there for a person reading the file, not for the program.
 
 #include <QString>
-#include <exception>
 #include <optional>
 
 class TextStream;
@@ -19,14 +18,3 @@ struct SettingsValues {
 // Reads the eleven lines step by step: a line that is missing or does not convert is
 // skipped and leaves its value as above. A null stream (no file) gives the defaults.
 SettingsValues readSettingsValues(TextStream* stream);
-
-// Runs one statement of a step-by-step procedure: a failing statement is skipped and
-// the procedure goes on with the next one.
-template <typename Statement>
-void skipOnFailure(Statement statement)
-{
-    try {
-        statement();
-    } catch (const std::exception&) {
-    }
-}

@@ -7,6 +7,7 @@
 #include "app/controls/PictureButton.h"
 #include "folderpicker/Form9.h"
 #include "platform/PlatformError.h"
+#include "platform/host/EncoderFolder.h"
 #include "platform/host/ProgramStarter.h"
 
 #include <QComboBox>
@@ -37,7 +38,7 @@ QString systemDriveOf(const QString& windowsDirectory)
 void testEncoderPresence(Form1& form)
 {
     const QString& drive = form.Module1.strSystemDrive;
-    const QString engineFile = drive + QStringLiteral(":\\Program Files\\Windows Media Components\\Encoder\\WMEncEng.dll");
+    const QString engineFile = encoderFolderOn(drive) + QStringLiteral("WMEncEng.dll");
     if (form.objFSO->FileExists(engineFile))
         return;
     const QString question = joinLines({

@@ -1,7 +1,7 @@
 // The batch run: every selected file in turn.
 #include "app/Form1.h"
 
-#include "app/Conventions.h"
+#include "app/NumberConversions.h"
 #include "app/controls/Colours.h"
 #include "app/controls/FileListBox.h"
 #include "app/controls/PictureButton.h"
@@ -41,7 +41,7 @@ bool trimValuesMissing(const Form1& form)
 
 QString today(const Form1& form)
 {
-    return Conventions::dayMonthText(form.services().clock->now().date());
+    return NumberConversions::dayMonthText(form.services().clock->now().date());
 }
 
 void showFileStarting(Form1& form)
@@ -77,8 +77,8 @@ void showFileDone(Form1& form, const QString& runStartDate, float runStartClock)
 
     const float fileEndClock = form.services().clock->Timer();
     form.Label6->setText(QStringLiteral("Status: ready; start: ") + runStartDate + QStringLiteral(", ")
-                         + Conventions::clockText(runStartClock) + QStringLiteral("; end: ") + today(form)
-                         + QStringLiteral(", ") + Conventions::clockText(fileEndClock));
+                         + NumberConversions::clockText(runStartClock) + QStringLiteral("; end: ") + today(form)
+                         + QStringLiteral(", ") + NumberConversions::clockText(fileEndClock));
 
     form.Label13->hide();
     form.ProgressBar1->setValue(0);

@@ -1,6 +1,6 @@
 #include "encode/CopyStep.h"
 
-#include "app/Conventions.h"
+#include "app/NumberConversions.h"
 #include "app/Form1.h"
 #include "app/controls/FileListBox.h"
 #include "encode/OutputName.h"
@@ -10,7 +10,7 @@
 #include "platform/PlatformError.h"
 #include "storage/CardAccess.h"
 #include "storage/CardChoice.h"
-#include "storage/CardCopier.h"
+#include "storage/CardCopy.h"
 #include "storage/CardQuestion.h"
 
 #include <QFileInfo>
@@ -103,7 +103,7 @@ CopyCase examine(Form1& form, const RunOutputs& outputs, const QString& output)
 
 void showBar(Form1& form, double position, int entries)
 {
-    form.ProgressBar1->setValue(int(Conventions::roundHalfEven(100.0 * position / entries)));
+    form.ProgressBar1->setValue(int(NumberConversions::roundHalfEven(100.0 * position / entries)));
 }
 
 // The copy step is part of the run: Stop and the window's closing reach it through the
@@ -153,7 +153,7 @@ void copyOutputsToCard(Form1& form, RunWait& wait, const RunOutputs& outputs)
             continue;
         form.Module1.strSourceFile = form.File1->List(index);
         form.Module1.strOutputFile = outputs.nameFor(index);
-        form.intCount = Conventions::toInt16(index + 1);
+        form.intCount = NumberConversions::toInt16(index + 1);
         form.Line1->show();
         form.Line2->show();
         const QString output = form.Module1.strOutputFile;

@@ -1,6 +1,7 @@
 // The encoder's state in the caption; stop and reset.
 #include "app/Form1.h"
 #include "app/BindingSteps.h"
+#include "app/StepByStep.h"
 
 #include "app/controls/Colours.h"
 #include "app/controls/FileListBox.h"
@@ -53,37 +54,23 @@ void Form1::cmdStop_Click()
     mnuTimer->setEnabled(true);
     Timer1->stop();
 
-    // Step by step: the controls are given back even when the encoder refuses to stop,
-    // as it does when nothing is being encoded.
-    try {
-        if (!Encoder)
-            throw PlatformError(QStringLiteral("Object variable not set"));
-        Encoder->Stop();
-    } catch (...) {
-    }
-    try {
-        cmdStart->setEnabled(true);
-        cmdReset->setEnabled(true);
-        cmdInput->setEnabled(true);
-        cmdOutput->setEnabled(true);
-    } catch (...) {
-    }
-    try {
-        cmdInput->setBackColor(Colours::FolderButton);
-        cmdOutput->setBackColor(Colours::FolderButton);
-    } catch (...) {
-    }
-    try {
-        Combo1->setEnabled(true);
-        File1->setEnabled(true);
-    } catch (...) {
-    }
-    try {
-        Label15->clear();
-        Label16->clear();
-        Label17->clear();
-    } catch (...) {
-    }
+    // The controls are given back even when the encoder refuses to stop, as it does when
+    // nothing is being encoded.
+    skipOnFailure([&] {
+        if (Encoder)
+            Encoder->Stop();
+    });
+    cmdStart->setEnabled(true);
+    cmdReset->setEnabled(true);
+    cmdInput->setEnabled(true);
+    cmdOutput->setEnabled(true);
+    cmdInput->setBackColor(Colours::FolderButton);
+    cmdOutput->setBackColor(Colours::FolderButton);
+    Combo1->setEnabled(true);
+    File1->setEnabled(true);
+    Label15->clear();
+    Label16->clear();
+    Label17->clear();
 }
 
 namespace {

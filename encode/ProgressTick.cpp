@@ -1,14 +1,14 @@
 #include "encode/ProgressTick.h"
 
-#include "app/Conventions.h"
+#include "app/NumberConversions.h"
 #include "platform/PlatformError.h"
 
 #include <algorithm>
 
-using Conventions::clockText;
-using Conventions::roundHalfEven;
-using Conventions::toInt16;
-using Conventions::toInt32;
+using NumberConversions::clockText;
+using NumberConversions::roundHalfEven;
+using NumberConversions::toInt16;
+using NumberConversions::toInt32;
 
 namespace {
 
@@ -54,13 +54,13 @@ void workThrough(const ProgressTickInputs& in, ProgressTickTexts& out)
         out.label5 = QStringLiteral("Status: reading...");
     } else if (in.recalc) {
         out.label14 = QString::number(toInt16(in.output->ReferenceBitRate / 1000.0));
-        const qint16 referenceKbps = Conventions::textToInt16(*out.label14);
+        const qint16 referenceKbps = NumberConversions::textToInt16(*out.label14);
         const qint16 duration = toInt16(in.lngDuration);
         const double kilobytes = roundHalfEven(double(referenceKbps) * duration / 8.0);
         out.label16 = QStringLiteral("expected file size: ") + QString::number(qint64(kilobytes)) + QStringLiteral(" kB");
         if (kilobytes >= 1024.0) {
             const double megabytes = double(referenceKbps) * duration / 8192.0;
-            out.label16 = QStringLiteral("expected file size: ") + Conventions::decimalText(megabytes, 2)
+            out.label16 = QStringLiteral("expected file size: ") + NumberConversions::decimalText(megabytes, 2)
                           + QStringLiteral(" MB");
         }
     } else {

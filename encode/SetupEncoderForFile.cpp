@@ -1,7 +1,7 @@
 // Configures the encoder for the next source file.
 #include "app/Form1.h"
 
-#include "app/Conventions.h"
+#include "app/NumberConversions.h"
 #include "app/controls/FileListBox.h"
 #include "encode/OutputName.h"
 #include "platform/PlatformError.h"
@@ -71,13 +71,13 @@ void Form1::SetupEncoderForFile()
     Encoder->PrepareToEncode(true);
 
     const qint32 sourceMilliseconds = objAudioSource->SourceDuration();
-    lngDuration = Conventions::toInt32(sourceMilliseconds / 1000.0);
+    lngDuration = NumberConversions::toInt32(sourceMilliseconds / 1000.0);
 
     // The sources serve every file of every run, so marks and margins of an earlier
     // file would stay in force: an unticked option sets the whole file and no margins.
     if (chkTrim->isChecked()) {
-        const qint32 markIn = Conventions::toInt32(1000.0 * given(varMarkIn));
-        const qint32 markOut = Conventions::toInt32(1000.0 * lngDuration - 1000.0 * given(varMarkOut));
+        const qint32 markIn = NumberConversions::toInt32(1000.0 * given(varMarkIn));
+        const qint32 markOut = NumberConversions::toInt32(1000.0 * lngDuration - 1000.0 * given(varMarkOut));
         setMarks(*this, markIn, markOut);
     } else {
         setMarks(*this, 0, sourceMilliseconds);

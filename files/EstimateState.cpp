@@ -3,6 +3,7 @@
 #include "app/BindingSteps.h"
 #include "app/Form1.h"
 #include "platform/PlatformError.h"
+#include "platform/host/EncoderFolder.h"
 #include "platform/encoder/EncoderBinding.h"
 
 #include <QDateTime>
@@ -19,7 +20,7 @@ QByteArray profileFolderStamp(const Form1& form)
     QString host;
     try {
         host = form.services().drives->toHostPath(
-            encoderInstallDrive(form) + QStringLiteral(":\\Program Files\\Windows Media Components\\Encoder\\Profiles"));
+            encoderFolderOn(encoderInstallDrive(form)) + QStringLiteral("Profiles"));
     } catch (const PlatformError&) {
         return {};
     }

@@ -1,6 +1,6 @@
 #include "files/ExpectedSize.h"
 
-#include "app/Conventions.h"
+#include "app/NumberConversions.h"
 #include "platform/PlatformError.h"
 
 namespace ExpectedSize {
@@ -16,17 +16,17 @@ qint16 audienceKbps(const QString& description)
         figure = figure.mid(audience);
     figure.remove(QLatin1Char('\t'));
     figure.remove(QStringLiteral("Audience:"), Qt::CaseSensitive);
-    return Conventions::toInt16(Conventions::decimalPointOrCommaToDouble(figure));
+    return NumberConversions::toInt16(NumberConversions::decimalPointOrCommaToDouble(figure));
 }
 
 double kilobytes(double seconds, qint16 kbps)
 {
-    return Conventions::roundHalfEven(Conventions::roundHalfEven(seconds) * kbps / 8.0);
+    return NumberConversions::roundHalfEven(NumberConversions::roundHalfEven(seconds) * kbps / 8.0);
 }
 
 double megabytes(double seconds, qint16 kbps)
 {
-    return Conventions::roundHalfEven(Conventions::roundHalfEven(seconds) * kbps / 8192.0, 2);
+    return NumberConversions::roundHalfEven(NumberConversions::roundHalfEven(seconds) * kbps / 8192.0, 2);
 }
 
 QString kilobytesText(double kB)
@@ -36,7 +36,7 @@ QString kilobytesText(double kB)
 
 QString megabytesText(double MB)
 {
-    return QStringLiteral("expected file size: ") + Conventions::decimalText(MB, 2) + QStringLiteral(" MB");
+    return QStringLiteral("expected file size: ") + NumberConversions::decimalText(MB, 2) + QStringLiteral(" MB");
 }
 
 QString text(double seconds, qint16 kbps)

@@ -1,7 +1,7 @@
 // Choosing the input and output folders.
 #include "app/Form1.h"
 
-#include "app/Conventions.h"
+#include "app/NumberConversions.h"
 #include "app/controls/FileListBox.h"
 #include "files/FolderDialog.h"
 #include "folderpicker/Form9.h"
@@ -35,7 +35,7 @@ const QString readOnlyWarning = joinLines({
 int leftOf(const QWidget& window) { return window.frameGeometry().x() * 15; }
 int topOf(const QWidget& window) { return window.frameGeometry().y() * 15; }
 int widthOf(const QWidget& window) { return window.frameGeometry().width() * 15; }
-int twipsAt(double position) { return int(Conventions::roundHalfEven(position)); }
+int twipsAt(double position) { return int(NumberConversions::roundHalfEven(position)); }
 
 // OK without a clicked node leaves no folder: the lists keep theirs and the user is
 // told why nothing changed.

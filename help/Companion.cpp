@@ -1,5 +1,6 @@
 // The switch to the other program of the pair, from the Mode menu.
 #include "app/Form1.h"
+#include "app/StepByStep.h"
 
 #include "folderpicker/Form9.h"
 #include "platform/PlatformError.h"
@@ -7,20 +8,6 @@
 
 #include <QAction>
 #include <QTimer>
-
-namespace {
-
-// Runs one step of the switch: a failing step is skipped and the next one runs.
-template <typename Step>
-void skipOnFailure(Step step)
-{
-    try {
-        step();
-    } catch (const std::exception&) {
-    }
-}
-
-} // namespace
 
 void Form1::switchToCompanion()
 {

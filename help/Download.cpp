@@ -1,14 +1,14 @@
 // Offering the encoder's download page.
 #include "app/Form1.h"
 #include "platform/PlatformError.h"
+#include "platform/host/EncoderFolder.h"
 #include "platform/host/ProgramStarter.h"
 
 #include <optional>
 
 void Form1::mnuDownload_Click()
 {
-    const QString engineFile =
-        Module1.strSystemDrive + QStringLiteral(":\\Program Files\\Windows Media Components\\Encoder\\WMEncEng.dll");
+    const QString engineFile = encoderFolderOn(Module1.strSystemDrive) + QStringLiteral("WMEncEng.dll");
 
     // Start-up's error handling runs this action even when it failed before the
     // file-system object existed; the test then uses an object of its own.

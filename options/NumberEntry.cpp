@@ -1,6 +1,6 @@
 #include "options/NumberEntry.h"
 
-#include "app/Conventions.h"
+#include "app/NumberConversions.h"
 #include "platform/PlatformError.h"
 
 #include <QLineEdit>
@@ -15,7 +15,7 @@ namespace {
 void convertInto(const QLineEdit& box, OptionalInt16& value)
 {
     try {
-        value = Conventions::textToInt16(box.text());
+        value = NumberConversions::textToInt16(box.text());
     } catch (const PlatformError&) {
     }
 }

@@ -2,6 +2,7 @@
 #include "app/Form1.h"
 
 #include "platform/PlatformError.h"
+#include "platform/host/EncoderFolder.h"
 #include "platform/host/ProgramStarter.h"
 
 namespace {
@@ -9,7 +10,7 @@ namespace {
 QString encoderFolder(const Form1& form)
 {
     // An unrecognised Windows directory leaves the drive empty; the path then names no file.
-    return form.Module1.strSystemDrive + QStringLiteral(":\\Program Files\\Windows Media Components\\Encoder\\");
+    return encoderFolderOn(form.Module1.strSystemDrive);
 }
 
 QString profilesFolder(const Form1& form)

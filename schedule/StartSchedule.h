@@ -21,7 +21,6 @@ public:
     // For each tick while armed: true when the start is due at now.
     bool dueAt(const QTime& startTime, const QDateTime& now);
 
-    bool isWaiting() const { return m_waiting; }
     void setWaiting(bool waiting) { m_waiting = waiting; }
 
 private:

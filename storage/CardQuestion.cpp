@@ -1,11 +1,11 @@
 #include "storage/CardQuestion.h"
 
-#include "app/Conventions.h"
+#include "app/NumberConversions.h"
 #include "platform/services/MessageBoxes.h"
 
 QString megabytesText(double bytes)
 {
-    return Conventions::twoDecimalsGrouped(bytes / 1024.0 / 1024.0);
+    return NumberConversions::twoDecimalsGrouped(bytes / 1024.0 / 1024.0);
 }
 
 QString cardQuestion(const QString& letter, const QString& volumeName, double totalBytes, double freeBytes)

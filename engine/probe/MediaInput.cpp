@@ -30,6 +30,12 @@ InputContextPtr openMediaInput(const std::string& path, std::string& reason)
     return context;
 }
 
+InputContextPtr openMediaInput(const std::string& path)
+{
+    std::string ignoredReason;
+    return openMediaInput(path, ignoredReason);
+}
+
 bool isUsableAudioStream(const AVStream* stream)
 {
     const AVCodecParameters* p = stream->codecpar;

@@ -1,5 +1,6 @@
 #include "AsfWriter.h"
 
+#include "EngineMessages.h"
 #include "FaultSeam.h"
 #include "moraengine/EngineApi.h"
 
@@ -109,7 +110,7 @@ void AsfWriter::failWrite(int result)
 {
     const int error = m_writeErrno != 0 ? m_writeErrno : (result == AVERROR(ENOSPC) ? ENOSPC : 0);
     if (error == ENOSPC || error == EDQUOT)
-        throw EngineError("The disk is full: the output file " + m_displayPath + " cannot be written.");
+        throw EngineError(diskFullText(m_displayPath, OutputStep::Written));
     if (error == EFBIG)
         throw EngineError("The output file " + m_displayPath + " has grown too large for its disk.");
     if (error != 0)

@@ -1,6 +1,7 @@
 #include "EncodeJob.h"
 
 #include "AsfWriter.h"
+#include "EngineMessages.h"
 #include "FaultSeam.h"
 #include "PassPipeline.h"
 #include "RateBudget.h"
@@ -37,6 +38,20 @@ float peakOf(const AVFrame* frame)
             peak = std::max(peak, std::fabs(samples[i]));
     }
     return peak;
+}
+
+// The picture encoder as the profile sets it; the passes differ only in their rate
+// statistics.
+VideoEncoderSettings videoEncoderSettings(const ProfileData& profile, int64_t bitRate, VideoPass pass)
+{
+    VideoEncoderSettings settings;
+    settings.width = profile.video.width;
+    settings.height = profile.video.height;
+    settings.frameRate = frameRateOf(profile.video.frameRate);
+    settings.bitRate = bitRate;
+    settings.constantRate = profile.mode == RateControl::CBR;
+    settings.pass = pass;
+    return settings;
 }
 
 } // namespace
@@ -185,7 +200,7 @@ std::string EncodeJob::cannotCreateOutput(int error) const
         return "The output folder " + folder + " cannot be written to any more: the output file " + output
                + " cannot be created.";
     if (error == ENOSPC || error == EDQUOT)
-        return "The disk is full: the output file " + output + " cannot be created.";
+        return diskFullText(output, OutputStep::Created);
     return "The output file " + output + " cannot be created (" + std::strerror(error) + ").";
 }
 
@@ -203,14 +218,8 @@ EncodeJob::Analysis EncodeJob::runAnalysisPass()
 
     std::optional<StreamEncoder> videoEncoder;
     if (plan.video) {
-        VideoEncoderSettings settings;
-        settings.width = m_settings.profile.video.width;
-        settings.height = m_settings.profile.video.height;
-        settings.frameRate = frameRateOf(m_settings.profile.video.frameRate);
-        settings.bitRate = planRates(m_settings.profile, m_settings.spanMs() / 1000.0).videoBitRate;
-        settings.constantRate = m_settings.profile.mode == RateControl::CBR;
-        settings.pass = VideoPass::Analysis;
-        videoEncoder.emplace(StreamEncoder::video(settings));
+        const int64_t bitRate = planRates(m_settings.profile, m_settings.spanMs() / 1000.0).videoBitRate;
+        videoEncoder.emplace(StreamEncoder::video(videoEncoderSettings(m_settings.profile, bitRate, VideoPass::Analysis)));
     }
 
     Analysis analysis;
@@ -251,13 +260,8 @@ void EncodeJob::runEncodingPass(const Analysis& analysis)
     int videoStream = -1;
     int audioStream = -1;
     if (m_settings.encodeVideo) {
-        VideoEncoderSettings settings;
-        settings.width = profile.video.width;
-        settings.height = profile.video.height;
-        settings.frameRate = frameRateOf(profile.video.frameRate);
-        settings.bitRate = rates.videoBitRate;
-        settings.constantRate = profile.mode == RateControl::CBR;
-        settings.pass = twoPass ? VideoPass::Final : VideoPass::Single;
+        VideoEncoderSettings settings
+            = videoEncoderSettings(profile, rates.videoBitRate, twoPass ? VideoPass::Final : VideoPass::Single);
         settings.analysis = analysis.videoStatistics;
         settings.globalHeader = writer.wantsGlobalHeader();
         video.emplace(StreamEncoder::video(settings));

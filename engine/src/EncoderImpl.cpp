@@ -1,5 +1,7 @@
 #include "EncoderImpl.h"
 
+#include "EngineMessages.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -55,11 +57,6 @@ int createTemporaryBeside(const std::string& target, std::string& path, bool& un
         ::close(anonymous);
     errno = EEXIST;
     return -1;
-}
-
-std::string secondsText(int64_t milliseconds)
-{
-    return std::to_string(milliseconds / 1000) + "." + std::to_string((milliseconds % 1000) / 100);
 }
 
 } // namespace
@@ -195,11 +192,11 @@ JobSettings EncoderImpl::jobSettings(const Plan& plan) const
     if (settings.markInMs < 0)
         throw EngineError("The trim start (MarkIn) cannot lie before the start of " + plan.input + ".");
     if (settings.markInMs >= info->durationMs)
-        throw EngineError("The trim start (" + secondsText(settings.markInMs) + " s) lies at or after the end of "
-                          + plan.input + " (" + secondsText(info->durationMs) + " s).");
+        throw EngineError("The trim start (" + trimSecondsText(settings.markInMs) + " s) lies at or after the end of "
+                          + plan.input + " (" + trimSecondsText(info->durationMs) + " s).");
     if (settings.markOutMs && *settings.markOutMs <= settings.markInMs)
-        throw EngineError("The trim end (" + secondsText(*settings.markOutMs) + " s) must lie after the trim start ("
-                          + secondsText(settings.markInMs) + " s) of " + plan.input + ".");
+        throw EngineError("The trim end (" + trimSecondsText(*settings.markOutMs) + " s) must lie after the trim start ("
+                          + trimSecondsText(settings.markInMs) + " s) of " + plan.input + ".");
     if (settings.markOutMs && *settings.markOutMs >= info->durationMs)
         settings.markOutMs.reset();  // to the end
 
@@ -207,10 +204,7 @@ JobSettings EncoderImpl::jobSettings(const Plan& plan) const
     settings.audioPrePass = plan.audio && plan.audio->preProcess();
     if (plan.video) {
         settings.crop = plan.video->crop();
-        const CropMargins& c = settings.crop;
-        if (c.left + c.right >= info->width || c.top + c.bottom >= info->height)
-            throw EngineError("The cropping margins leave nothing of the " + std::to_string(info->width) + " x "
-                              + std::to_string(info->height) + " picture of " + plan.input + ".");
+        checkCropLeavesPicture(settings.crop, info->width, info->height, plan.input);
     }
     return settings;
 }
@@ -237,7 +231,7 @@ void EncoderImpl::start()
     if (fd < 0) {
         const int error = errno;
         if (error == ENOSPC || error == EDQUOT)
-            throw EngineError("The disk is full: the output file " + m_outputPath + " cannot be created.");
+            throw EngineError(diskFullText(m_outputPath, OutputStep::Created));
         if (error == ENOENT || error == ENOTDIR)
             throw EngineError("The output folder " + folderOf(m_outputPath) + " does not exist.");
         throw EngineError("The output file " + m_outputPath + " cannot be created (" + std::strerror(error) + ").");

@@ -14,13 +14,12 @@ namespace {
 // and the frames up to the trim start can be decoded and dropped.
 constexpr int64_t kSeekLeadUs = 3'000'000;
 
-// Decoding a pixel costs about a quarter of what converting and encoding one costs, so
-// with three times the output's pixels a second or more the reader needs about as much
-// processor time as the other stages together, or more: a DVD into the handheld's frame
-// has five times, and its reader, busy nearly all the time, set the pace while the
-// converter and the encoder waited. Then the decoder splits each picture's slices over two
-// threads. A smaller source (a VCD: 1.6 times) keeps one; there the encoder is the larger
-// stage.
+// With three times the output's pixels a second or more (a DVD into the handheld's
+// frame) the reader needs as much processor time as the other stages together, or more,
+// and sets the pace while the converter and the encoder wait. Then the decoder splits each
+// picture's slices over two threads. A smaller source (a VCD) keeps one; there the encoder
+// is the larger stage. Why three: the measurements in the engine's README ("The stages on
+// two cores"), kept there so that they can be measured again without touching the code.
 constexpr double kDecodeHeavySourceShare = 3.0;
 
 int pictureDecoderThreads(const AVStream& stream, int64_t outputPixelsPerSecond)
@@ -40,8 +39,7 @@ int pictureDecoderThreads(const AVStream& stream, int64_t outputPixelsPerSecond)
 InputDecoder::InputDecoder(const std::string& path, const Request& request)
     : m_path(path), m_request(request), m_frame(makeFrame())
 {
-    std::string reason;
-    m_input = openMediaInput(path, reason);
+    m_input = openMediaInput(path);
     if (!m_input)
         throw EngineError("The input file " + path + " cannot be opened.");
     m_startUs = m_input->start_time != AV_NOPTS_VALUE ? m_input->start_time : 0;
@@ -75,8 +73,9 @@ void InputDecoder::openDecoder(StreamDecoder& decoder, AVMediaType type)
     decoder.codec->thread_count = video ? pictureDecoderThreads(*stream, m_request.outputPixelsPerSecond) : 1;
     decoder.codec->thread_type = FF_THREAD_SLICE;
     // The MPEG-1/2 decoder's fast path leaves out the mismatch control of the inverse
-    // transform: pictures differ from the exact ones by far less than a 320 x 240 picture
-    // at a few hundred Kbps can show (PSNR above 55 dB), for a few per cent less decoding.
+    // transform: pictures differ from the exact ones by far less than the handheld's
+    // coded picture can show, for less decoding (measured: engine README, "The stages on
+    // two cores").
     if (codec->id == AV_CODEC_ID_MPEG1VIDEO || codec->id == AV_CODEC_ID_MPEG2VIDEO)
         decoder.codec->flags2 |= AV_CODEC_FLAG2_FAST;
     if (result >= 0)
@@ -84,11 +83,6 @@ void InputDecoder::openDecoder(StreamDecoder& decoder, AVMediaType type)
     if (result < 0)
         throw EngineError("The input file " + m_path + (video ? " has a picture" : " has sound")
                           + " the encoder cannot decode (" + ffmpegErrorText(result) + ").");
-}
-
-AVRational InputDecoder::videoTimeBase() const
-{
-    return m_video.index >= 0 ? m_input->streams[m_video.index]->time_base : AVRational{1, AV_TIME_BASE};
 }
 
 void InputDecoder::seekToMarkIn()
@@ -117,7 +111,6 @@ void InputDecoder::rewindToStart()
         d->reachedUs = 0;
         d->nextUs = AV_NOPTS_VALUE;
         d->frames = 0;
-        d->undecoded = 0;
     }
     m_unwrapper = TimelineUnwrapper((m_input->iformat->flags & AVFMT_TS_DISCONT) != 0);
     m_checkSeekLanding = false;
@@ -192,7 +185,6 @@ bool InputDecoder::leaveUndecoded(const AVPacket& packet)
     if (!rateChangeDrops(timeUs - m_request.markInUs, durationUs, m_request.outputFrameRate)
         || !holdsOnlyUnreferencedPictures(packet.data, packet.size))
         return false;
-    ++m_video.undecoded;
     m_video.reachedUs = std::max(m_video.reachedUs, timeUs + durationUs);
     return true;
 }

@@ -38,15 +38,10 @@ public:
 
     End run(const std::atomic<bool>& cancel, const FrameHandler& onVideo, const FrameHandler& onAudio);
 
-    const AVCodecContext* videoCodec() const { return m_video.codec.get(); }
-    const AVCodecContext* audioCodec() const { return m_audio.codec.get(); }
-    AVRational videoTimeBase() const;
-
     // Where decoding got to: the end of the last frame of each stream, and the counts.
     int64_t videoReachedUs() const { return m_video.reachedUs; }
     int64_t audioReachedUs() const { return m_audio.reachedUs; }
     int64_t videoFrames() const { return m_video.frames; }
-    int64_t videoFramesLeftUndecoded() const { return m_video.undecoded; }
     int64_t audioFrames() const { return m_audio.frames; }
     int64_t decodeErrors() const { return m_video.errors + m_audio.errors; }
 
@@ -59,7 +54,6 @@ private:
         int64_t frames = 0;
         int64_t errors = 0;
         int64_t packets = 0;
-        int64_t undecoded = 0;  // pictures the rate change would drop, not decoded
         bool pastMarkOut = false;
     };
 

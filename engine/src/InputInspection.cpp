@@ -1,25 +1,15 @@
 #include "InputInspection.h"
 
+#include "EngineMessages.h"
 #include "FfmpegPtr.h"
 #include "OpenedMediaLength.h"
 #include "moraengine/EngineApi.h"
 #include "moraengine/MediaLength.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <sys/stat.h>
 
 namespace moraengine {
-namespace {
-
-std::string secondsText(int64_t milliseconds)
-{
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.1f", milliseconds / 1000.0);
-    return buffer;
-}
-
-} // namespace
 
 InputInfo inspectInput(const std::string& path)
 {
@@ -69,9 +59,7 @@ InputInfo inspectInput(const std::string& path)
         info.timelineContinuous = !length.clockJumps;
         const int64_t shortfall = length.declaredMilliseconds - length.milliseconds;
         if (shortfall > std::max<int64_t>(1000, length.declaredMilliseconds / 10))
-            throw EngineError("The input file " + path + " ends early: only " + secondsText(length.milliseconds)
-                              + " of its " + secondsText(length.declaredMilliseconds)
-                              + " seconds can be read. It may be cut off or damaged.");
+            throw EngineError(endsEarlyText(path, length.milliseconds * 1000, length.declaredMilliseconds * 1000));
     } catch (const MediaProbeError& e) {
         throw EngineError(e.what());
     }

@@ -1,13 +1,13 @@
 #include "PassPipeline.h"
 
 #include "AudioChain.h"
+#include "EngineMessages.h"
 #include "FaultSeam.h"
 #include "InputDecoder.h"
 #include "VideoChain.h"
 #include "moraengine/EngineApi.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <exception>
 #include <optional>
 #include <thread>
@@ -19,13 +19,6 @@ namespace {
 
 // Reading may stop this much short of the expected end before the input counts as cut off.
 constexpr int64_t kShortfallMinimumUs = 1'000'000;
-
-std::string secondsText(int64_t microseconds)
-{
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.1f", microseconds / 1e6);
-    return buffer;
-}
 
 // Each stage's thread carries its name, so that the processor time of each shows in the
 // system's tools (top -H, perf); the decoder's own threads inherit the reader's.
@@ -130,9 +123,7 @@ void PassPipeline::checkWholeness(const InputDecoder& decoder) const
     const int64_t reachedUs = m_plan.video ? decoder.videoReachedUs() : decoder.audioReachedUs();
     const int64_t toleranceUs = std::max(kShortfallMinimumUs, (expectedEndUs - markInUs) / 10);
     if (reachedUs + toleranceUs < expectedEndUs)
-        throw EngineError("The input file " + path + " ends early: only " + secondsText(reachedUs) + " of its "
-                          + secondsText(m_settings.sourceDurationMs * 1000)
-                          + " seconds can be read. It may be cut off or damaged.");
+        throw EngineError(endsEarlyText(path, reachedUs, m_settings.sourceDurationMs * 1000));
 }
 
 void PassPipeline::read(DecodedQueue& decoded)
@@ -193,11 +184,8 @@ void PassPipeline::convert(DecodedQueue& decoded, FrameQueue& converted)
         }
     };
     auto makeVideoChain = [&](const AVFrame* frame) {
-        const CropMargins& crop = m_settings.crop;
-        if (crop.left + crop.right >= frame->width || crop.top + crop.bottom >= frame->height)
-            throw EngineError("The cropping margins leave nothing of the " + std::to_string(frame->width) + " x "
-                              + std::to_string(frame->height) + " picture of " + m_settings.inputPath + ".");
-        video.emplace(*frame, crop, m_settings.profile.video);
+        checkCropLeavesPicture(m_settings.crop, frame->width, frame->height, m_settings.inputPath);
+        video.emplace(*frame, m_settings.crop, m_settings.profile.video);
     };
     auto onVideo = [&](FramePtr& frame, int64_t timeUs) {
         if (!video)

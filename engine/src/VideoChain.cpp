@@ -48,10 +48,11 @@ VideoChain::VideoChain(const AVFrame& firstPicture, const CropMargins& crop, con
     // edges come out combed or doubled. When the picture's part of the frame has no more
     // lines than a field (288 lines of a PAL picture, 240 of an NTSC one, for the
     // handheld's 240), taking the first field in time is enough: it costs nothing (the
-    // filter only points into the picture), measured sharper than blending, above one
-    // motion-adaptive filter and within 0.002 SSIM of the best, at a fraction of their cost
-    // (engine README); needing no neighbouring pictures, it runs after the frame-rate
-    // change, and it can start at any picture. A taller frame would lose half its lines
+    // filter only points into the picture) and keeps nearly all the sharpness of the
+    // motion-adaptive filters at a fraction of their cost; needing no neighbouring
+    // pictures, it runs after the frame-rate change, and it can start at any picture. The
+    // figures live in the engine's README ("Picture shape and interlacing"), where they
+    // can be measured again, not here. A taller frame would lose half its lines
     // that way: a motion-adaptive filter (bwdif) fills them in, before the frame-rate
     // change, as it compares each picture with its neighbours; whether it is needed is
     // decided at the first picture.
@@ -86,11 +87,11 @@ FilterChain VideoChain::makePlacing(bool oneField, bool topFieldFirst) const
         scaledFromHeight = std::max(1, cropHeight / 2);
     }
     // Shrinking to half the size or less (a DVD picture to the handheld's screen), the
-    // scaler's bilinear filter, widened to the shrink as the scaler does, costs what area
-    // averaging does and about 60 % of bicubic, and is sharper than area averaging (SSIM
-    // of the coded picture 0.003 higher); bicubic would add another 0.0035 for 0.4 s of
-    // processor time a minute of DVD, which the pipeline cannot hide on two cores. Smaller
-    // changes of size (one field into the frame) keep bicubic: cheap there, and sharper.
+    // scaler's bilinear filter, widened to the shrink as the scaler does, is sharper than
+    // area averaging for little more; bicubic is sharper still, but its extra processor
+    // time is more than the pipeline can hide on two cores. Smaller changes of size (one
+    // field into the frame) keep bicubic: cheap there, and sharper. The measurements are in
+    // the engine's README ("How a file is encoded"), kept beside the others.
     const bool largeDownscale = cropWidth >= 2 * m_place.width && scaledFromHeight >= 2 * m_place.height;
     std::string steps = fieldStep + "crop=w=" + std::to_string(cropWidth) + ":h=" + std::to_string(scaledFromHeight)
         + ":x=" + std::to_string(m_crop.left) + ":y=" + std::to_string(cropY)

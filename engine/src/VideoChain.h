@@ -35,7 +35,6 @@ public:
     // A picture when one is ready; false when the chain needs more input or is done.
     bool pull(AVFrame* out);
 
-    AVRational frameRate() const { return m_frameRate; }
     AVRational outputTimeBase() const;
 
 private:

@@ -3,11 +3,10 @@
 #include "BoundEncoder.h"
 #include "EngineLibrary.h"
 #include "PathBook.h"
+#include "platform/host/EncoderFolder.h"
 
 namespace wm {
 namespace {
-
-const QString kEncoderFolder = QStringLiteral(":\\Program Files\\Windows Media Components\\Encoder\\");
 
 struct EngineLocation {
     moraengine::Engine* engine;
@@ -16,7 +15,7 @@ struct EngineLocation {
 
 EngineLocation locateEngine(const DriveMap& drives, const QString& systemDrive)
 {
-    const QString folder = systemDrive + kEncoderFolder;
+    const QString folder = encoderFolderOn(systemDrive);
     const QString library = folder + QStringLiteral("WMEncEng.dll");
     QString libraryHost;
     QString profilesHost;
@@ -49,7 +48,7 @@ std::shared_ptr<WMEncoder> CreateEncoder(const DriveMap& drives, const QString& 
 {
     const EngineLocation location = locateEngine(drives, systemDrive);
     detail::PathBook book;
-    book.remember(location.profilesFolder, systemDrive + kEncoderFolder + QStringLiteral("Profiles"));
+    book.remember(location.profilesFolder, encoderFolderOn(systemDrive) + QStringLiteral("Profiles"));
     auto engine = detail::translated(book, [&] { return location.engine->createEncoder(location.profilesFolder.toStdString()); });
     return std::make_shared<detail::BoundEncoder>(std::move(engine), drives);
 }

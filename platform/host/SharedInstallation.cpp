@@ -1,6 +1,7 @@
 #include "platform/host/SharedInstallation.h"
 
 #include "platform/PlatformError.h"
+#include "platform/host/EncoderFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -125,7 +126,7 @@ QString programFolder(const QString& prefix)
 
 QString encoderFolder(const QString& prefix)
 {
-    return driveC(prefix) + QStringLiteral("/Program Files/Windows Media Components/Encoder");
+    return driveC(prefix) + QLatin1Char('/') + QString(kEncoderFolderBelowRoot).replace(QLatin1Char('\\'), QLatin1Char('/'));
 }
 
 std::optional<QString> rootOf(const QString& programFolder)

@@ -11,8 +11,6 @@ public:
 
     // Seconds since midnight, single precision (the run's timer).
     float Timer() const;
-    int Day() const { return now().date().day(); }
-    int Month() const { return now().date().month(); }
     // Time of day in the system's format.
     QString TimeOfDayText() const;
 };

@@ -1,5 +1,5 @@
 // The copy of one file onto a card on a thread of its own: complete, or nothing of it.
-#include "storage/CardCopier.h"
+#include "storage/CardCopy.h"
 
 #include <QDir>
 #include <QEventLoop>

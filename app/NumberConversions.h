@@ -3,9 +3,11 @@
 #include <QDate>
 #include <QString>
 
-// The number and text rules that the handlers share. "The user's" separators are
-// those of the default locale, which is the system's unless a test sets another.
-namespace Conventions {
+// The number conversion rules that the handlers share: rounding, figures that must fit
+// 16 or 32 bits, text to number and number to text (clock, date, decimals). "The user's"
+// separators are those of the default locale, which is the system's unless a test sets
+// another.
+namespace NumberConversions {
 
 // Rounds to the nearest value with the given decimals; a value exactly halfway goes
 // to the even neighbour (2.5 -> 2, 3.5 -> 4, 12.46 -> 12.5 with one decimal).
@@ -42,4 +44,4 @@ QString decimalText(double value, int decimals = 2);
 // A figure with exactly two decimals and the user's digit grouping: 61.04, 1,234.50.
 QString twoDecimalsGrouped(double value);
 
-} // namespace Conventions
+} // namespace NumberConversions

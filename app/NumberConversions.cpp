@@ -1,4 +1,4 @@
-#include "app/Conventions.h"
+#include "app/NumberConversions.h"
 
 #include "platform/PlatformError.h"
 
@@ -6,7 +6,7 @@
 #include <cfenv>
 #include <cmath>
 
-namespace Conventions {
+namespace NumberConversions {
 
 double roundHalfEven(double value, int decimals)
 {
@@ -104,4 +104,4 @@ QString twoDecimalsGrouped(double value)
     return locale.toString(roundHalfEven(value, 2), 'f', 2);
 }
 
-} // namespace Conventions
+} // namespace NumberConversions

@@ -1,4 +1,4 @@
-#include "storage/CardCopier.h"
+#include "storage/CardCopy.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,13 +1,13 @@
 // The number and text rules shared by the handlers.
-#include "app/Conventions.h"
+#include "app/NumberConversions.h"
 #include "platform/PlatformError.h"
 
 #include <QLocale>
 #include <QtTest>
 
-using namespace Conventions;
+using namespace NumberConversions;
 
-class ConventionsTest : public QObject {
+class NumberConversionsTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -30,7 +30,7 @@ private slots:
     void twoDecimalsWithGrouping();
 };
 
-void ConventionsTest::roundsHalfToEven_data()
+void NumberConversionsTest::roundsHalfToEven_data()
 {
     QTest::addColumn<double>("value");
     QTest::addColumn<int>("decimals");
@@ -48,7 +48,7 @@ void ConventionsTest::roundsHalfToEven_data()
     QTest::newRow("2.5 kbps") << 2500 / 1000.0 << 0 << 2.0;
 }
 
-void ConventionsTest::roundsHalfToEven()
+void NumberConversionsTest::roundsHalfToEven()
 {
     QFETCH(double, value);
     QFETCH(int, decimals);
@@ -56,7 +56,7 @@ void ConventionsTest::roundsHalfToEven()
     QCOMPARE(roundHalfEven(value, decimals), expected);
 }
 
-void ConventionsTest::sixteenBitFiguresOverflow_data()
+void NumberConversionsTest::sixteenBitFiguresOverflow_data()
 {
     QTest::addColumn<double>("value");
     QTest::addColumn<bool>("fits");
@@ -75,7 +75,7 @@ void ConventionsTest::sixteenBitFiguresOverflow_data()
     QTest::newRow("not a number") << qQNaN() << false << 0;
 }
 
-void ConventionsTest::sixteenBitFiguresOverflow()
+void NumberConversionsTest::sixteenBitFiguresOverflow()
 {
     QFETCH(double, value);
     QFETCH(bool, fits);
@@ -87,7 +87,7 @@ void ConventionsTest::sixteenBitFiguresOverflow()
     }
 }
 
-void ConventionsTest::textToSixteenBits_data()
+void NumberConversionsTest::textToSixteenBits_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("text");
@@ -108,7 +108,7 @@ void ConventionsTest::textToSixteenBits_data()
     QTest::newRow("-32768 fits") << "C" << "-32768" << true << -32768;
 }
 
-void ConventionsTest::textToSixteenBits()
+void NumberConversionsTest::textToSixteenBits()
 {
     QFETCH(QString, locale);
     QFETCH(QString, text);
@@ -122,7 +122,7 @@ void ConventionsTest::textToSixteenBits()
     }
 }
 
-void ConventionsTest::decimalsWithPointOrComma_data()
+void NumberConversionsTest::decimalsWithPointOrComma_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("expected");
@@ -131,7 +131,7 @@ void ConventionsTest::decimalsWithPointOrComma_data()
     QTest::newRow("whole") << "282" << 282.0;
 }
 
-void ConventionsTest::decimalsWithPointOrComma()
+void NumberConversionsTest::decimalsWithPointOrComma()
 {
     QFETCH(QString, text);
     QFETCH(double, expected);
@@ -139,7 +139,7 @@ void ConventionsTest::decimalsWithPointOrComma()
     QVERIFY_THROWS_EXCEPTION(PlatformError, decimalPointOrCommaToDouble(QStringLiteral("Kbps")));
 }
 
-void ConventionsTest::clockTexts_data()
+void NumberConversionsTest::clockTexts_data()
 {
     QTest::addColumn<double>("seconds");
     QTest::addColumn<QString>("expected");
@@ -153,20 +153,20 @@ void ConventionsTest::clockTexts_data()
     QTest::newRow("negative") << -75.0 << "-00:01:15";
 }
 
-void ConventionsTest::clockTexts()
+void NumberConversionsTest::clockTexts()
 {
     QFETCH(double, seconds);
     QFETCH(QString, expected);
     QCOMPARE(clockText(seconds), expected);
 }
 
-void ConventionsTest::dayMonthTexts()
+void NumberConversionsTest::dayMonthTexts()
 {
     QCOMPARE(dayMonthText(QDate(2026, 12, 14)), QStringLiteral("14-12"));
     QCOMPARE(dayMonthText(QDate(2026, 3, 5)), QStringLiteral("5-3"));
 }
 
-void ConventionsTest::decimalsWithoutTrailingZeros_data()
+void NumberConversionsTest::decimalsWithoutTrailingZeros_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<double>("value");
@@ -180,7 +180,7 @@ void ConventionsTest::decimalsWithoutTrailingZeros_data()
     QTest::newRow("German separator") << "de_DE" << 197.75390625 << "197,75";
 }
 
-void ConventionsTest::decimalsWithoutTrailingZeros()
+void NumberConversionsTest::decimalsWithoutTrailingZeros()
 {
     QFETCH(QString, locale);
     QFETCH(double, value);
@@ -189,7 +189,7 @@ void ConventionsTest::decimalsWithoutTrailingZeros()
     QCOMPARE(decimalText(value), expected);
 }
 
-void ConventionsTest::twoDecimalsWithGrouping_data()
+void NumberConversionsTest::twoDecimalsWithGrouping_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<double>("value");
@@ -200,7 +200,7 @@ void ConventionsTest::twoDecimalsWithGrouping_data()
     QTest::newRow("German") << "de_DE" << 1234.5 << "1.234,50";
 }
 
-void ConventionsTest::twoDecimalsWithGrouping()
+void NumberConversionsTest::twoDecimalsWithGrouping()
 {
     QFETCH(QString, locale);
     QFETCH(double, value);
@@ -209,5 +209,5 @@ void ConventionsTest::twoDecimalsWithGrouping()
     QCOMPARE(twoDecimalsGrouped(value), expected);
 }
 
-QTEST_GUILESS_MAIN(ConventionsTest)
-#include "tst_conventions.moc"
+QTEST_GUILESS_MAIN(NumberConversionsTest)
+#include "tst_numberconversions.moc"
