@@ -13,10 +13,8 @@
 #include "storage/CardCopy.h"
 #include "storage/CardQuestion.h"
 
-#include <QFileInfo>
 #include <QFrame>
 #include <QProgressBar>
-#include <QStorageInfo>
 #include <QTimer>
 #include <optional>
 
@@ -78,24 +76,24 @@ CopyCase examine(Form1& form, const RunOutputs& outputs, const QString& output)
 
     // The file that the copy would replace is compared as a file, not by its name: on a
     // card that ignores letter case, clip.wmv names CLIP.WMV; a link names its target.
-    const QFileInfo source(copy.hostSource);
+    const double sourceBytes = fso.FileSize(copy.windowsSource);
     const auto replaced = access.identity(copy.hostDestination);
     if (replaced && replaced == access.identity(copy.hostSource)) {
         copy.alreadyThere = true;   // the output folder is the card's root
         return copy;
     }
     if (replaced && outputs.isSource(*replaced)) {
-        copy.reason = QStringLiteral("it is a source file (%1)").arg(cardRoot + QFileInfo(copy.hostDestination).fileName());
+        copy.reason = QStringLiteral("it is a source file (%1)").arg(cardRoot + copy.hostDestination.section(QLatin1Char('/'), -1));
         return copy;
     }
-    if (card.drive.readOnly || QStorageInfo(card.drive.hostRoot).isReadOnly()) {
+    if (card.drive.readOnly || fso.IsReadOnlyVolume(cardRoot)) {
         copy.reason = QStringLiteral("the card is write-protected");
         return copy;
     }
     const double freeBytes = form.objDrive->FreeSpace();
-    if (double(source.size()) > freeBytes) {
+    if (sourceBytes > freeBytes) {
         copy.reason = QStringLiteral("not enough free space on the card (%1 needed, %2 free)")
-                          .arg(megabytes(double(source.size())), megabytes(freeBytes));
+                          .arg(megabytes(sourceBytes), megabytes(freeBytes));
         return copy;
     }
     return copy;

@@ -1,9 +1,6 @@
 #include "encode/OutputName.h"
 
-#include "platform/PlatformError.h"
-#include "platform/host/DriveMap.h"
-
-#include <QFileInfo>
+#include "platform/host/FileSystemObject.h"
 
 namespace {
 
@@ -58,25 +55,10 @@ QString numberedOutputName(const QString& sourceFile, const QString& outputExten
     return stem + separator + QString::number(shown) + outputExtension;
 }
 
-namespace {
-
-QString canonicalHostFolder(const DriveMap& drives, const QString& folder)
-{
-    try {
-        return QFileInfo(drives.toHostPath(folder)).canonicalFilePath();
-    } catch (const PlatformError&) {
-        return QString();
-    }
-}
-
-} // namespace
-
 bool sameFolder(const DriveMap& drives, const QString& folderA, const QString& folderB)
 {
-    const QString hostA = canonicalHostFolder(drives, folderA);
-    const QString hostB = canonicalHostFolder(drives, folderB);
-    if (!hostA.isEmpty() && !hostB.isEmpty())
-        return hostA == hostB;
+    if (const auto same = FileSystemObject(drives).SameFolder(folderA, folderB))
+        return *same;
     auto plain = [](QString folder) {
         while (folder.endsWith(QLatin1Char('\\')))
             folder.chop(1);

@@ -4,9 +4,7 @@
 #include "app/controls/FileListBox.h"
 #include "encode/OutputName.h"
 #include "platform/PlatformError.h"
-#include "platform/host/DriveMap.h"
-
-#include <QFileInfo>
+#include "platform/host/FileSystemObject.h"
 
 namespace {
 
@@ -17,12 +15,12 @@ constexpr int lastNumber = 100000;
 
 RunOutputs::RunOutputs(const Form1& form)
 {
-    const DriveMap& drives = *form.services().drives;
+    const FileSystemObject files(*form.services().drives);
     for (int index = 0; index < form.File1->ListCount(); ++index) {
         if (!form.File1->Selected(index))
             continue;
         try {
-            if (const auto file = fileIdentity(drives.toHostPath(pathInFolder(form.File1->Path(), form.File1->List(index)))))
+            if (const auto file = files.IdentityOf(pathInFolder(form.File1->Path(), form.File1->List(index))))
                 m_sources.insert(*file);
         } catch (const PlatformError&) {
             // A source that cannot be found fails at its turn, with its own message.
@@ -36,10 +34,11 @@ void RunOutputs::chooseName(Form1& form, int index)
     const DriveMap& drives = *form.services().drives;
     const QString& source = form.Module1.strSourceFile;
     const bool intoSourceFolder = sameFolder(drives, form.File1->Path(), form.File2->Path());
+    const FileSystemObject files(drives);
     for (int number = 1; number <= lastNumber; ++number) {
         const QString name =
             numberedOutputName(source, program.OutputExtension, program.AltOutputSuffix, intoSourceFolder, number);
-        const auto file = fileIdentity(drives.toHostPath(pathInFolder(form.File2->Path(), name)));
+        const auto file = files.IdentityOf(pathInFolder(form.File2->Path(), name));
         if (!file || (!m_sources.contains(*file) && !m_writtenFiles.contains(*file))) {
             form.Module1.strOutputFile = name;
             m_names.insert(index, name);
@@ -49,29 +48,25 @@ void RunOutputs::chooseName(Form1& form, int index)
     throw PlatformError(QStringLiteral("No free output file name for %1").arg(source));
 }
 
-QString RunOutputs::hostOutput(const Form1& form) const
+QString RunOutputs::outputPath(const Form1& form) const
 {
-    try {
-        return form.services().drives->toHostPath(pathInFolder(form.File2->Path(), form.Module1.strOutputFile));
-    } catch (const PlatformError&) {
-        return QString();
-    }
+    return pathInFolder(form.File2->Path(), form.Module1.strOutputFile);
 }
 
 void RunOutputs::beforeFile(const Form1& form)
 {
-    const QFileInfo output(hostOutput(form));
-    m_before.insert(form.Module1.strOutputFile, output.isFile() ? output.lastModified() : QDateTime());
+    m_before.insert(form.Module1.strOutputFile,
+                    FileSystemObject(*form.services().drives).DateLastModified(outputPath(form)));
     m_written.remove(form.Module1.strOutputFile);
 }
 
 void RunOutputs::afterFile(const Form1& form)
 {
-    const QString host = hostOutput(form);
-    const QFileInfo output(host);
-    if (output.isFile() && output.lastModified() != m_before.value(form.Module1.strOutputFile)) {
+    const FileSystemObject files(*form.services().drives);
+    const QDateTime modified = files.DateLastModified(outputPath(form));
+    if (modified.isValid() && modified != m_before.value(form.Module1.strOutputFile)) {
         m_written.insert(form.Module1.strOutputFile);
-        if (const auto file = fileIdentity(host))
+        if (const auto file = files.IdentityOf(outputPath(form)))
             m_writtenFiles.insert(*file);
     }
 }

@@ -37,7 +37,7 @@ public:
     bool isSource(const FileIdentity& file) const { return m_sources.contains(file); }
 
 private:
-    QString hostOutput(const Form1& form) const;
+    QString outputPath(const Form1& form) const;
 
     QSet<FileIdentity> m_sources;
     QSet<FileIdentity> m_writtenFiles;

@@ -4,11 +4,9 @@
 #include "app/Form1.h"
 #include "platform/PlatformError.h"
 #include "platform/host/EncoderFolder.h"
+#include "platform/host/FileSystemObject.h"
 #include "platform/encoder/EncoderBinding.h"
 
-#include <QDateTime>
-#include <QDir>
-#include <QFileInfo>
 
 namespace {
 
@@ -17,22 +15,13 @@ namespace {
 // cannot be found, so that nothing is kept then.
 QByteArray profileFolderStamp(const Form1& form)
 {
-    QString host;
+    QString folder;
     try {
-        host = form.services().drives->toHostPath(
-            encoderFolderOn(encoderInstallDrive(form)) + QStringLiteral("Profiles"));
+        folder = encoderFolderOn(encoderInstallDrive(form)) + QStringLiteral("Profiles");
     } catch (const PlatformError&) {
         return {};
     }
-    const QFileInfo folder(host);
-    if (!folder.isDir())
-        return {};
-    QByteArray stamp = host.toUtf8() + '\n' + QByteArray::number(folder.lastModified().toMSecsSinceEpoch()) + '\n';
-    for (const QFileInfo& file : QDir(host).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
-        stamp += file.fileName().toUtf8() + '\t' + QByteArray::number(file.size()) + '\t'
-            + QByteArray::number(file.lastModified().toMSecsSinceEpoch()) + '\n';
-    }
-    return stamp;
+    return FileSystemObject(*form.services().drives).FolderStamp(folder);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 
 namespace {
 
@@ -126,6 +127,74 @@ void FileSystemObject::CopyFile(const QString& source, const QString& destinatio
 void FileSystemObject::WriteFileAtomically(const QString& path, const QByteArray& content) const
 {
     writeWholeFile(m_drives.toHostPath(path), content, path);
+}
+
+std::optional<FileIdentity> FileSystemObject::IdentityOf(const QString& path) const
+{
+    return fileIdentity(m_drives.toHostPath(path));
+}
+
+std::optional<bool> FileSystemObject::SameFolder(const QString& folderA, const QString& folderB) const
+{
+    auto canonical = [this](const QString& folder) {
+        try {
+            return QFileInfo(m_drives.toHostPath(folder)).canonicalFilePath();
+        } catch (const PlatformError&) {
+            return QString();
+        }
+    };
+    const QString hostA = canonical(folderA);
+    const QString hostB = canonical(folderB);
+    if (hostA.isEmpty() || hostB.isEmpty())
+        return std::nullopt;
+    return hostA == hostB;
+}
+
+double FileSystemObject::FileSize(const QString& path) const
+{
+    try {
+        return double(QFileInfo(m_drives.toHostPath(path)).size());
+    } catch (const PlatformError&) {
+        return 0;
+    }
+}
+
+bool FileSystemObject::IsReadOnlyVolume(const QString& path) const
+{
+    try {
+        return QStorageInfo(m_drives.toHostPath(path)).isReadOnly();
+    } catch (const PlatformError&) {
+        return false;
+    }
+}
+
+QDateTime FileSystemObject::DateLastModified(const QString& path) const
+{
+    try {
+        const QFileInfo file(m_drives.toHostPath(path));
+        return file.isFile() ? file.lastModified() : QDateTime();
+    } catch (const PlatformError&) {
+        return QDateTime();
+    }
+}
+
+QByteArray FileSystemObject::FolderStamp(const QString& folder) const
+{
+    QString host;
+    try {
+        host = m_drives.toHostPath(folder);
+    } catch (const PlatformError&) {
+        return {};
+    }
+    const QFileInfo info(host);
+    if (!info.isDir())
+        return {};
+    QByteArray stamp = host.toUtf8() + '\n' + QByteArray::number(info.lastModified().toMSecsSinceEpoch()) + '\n';
+    for (const QFileInfo& file : QDir(host).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        stamp += file.fileName().toUtf8() + '\t' + QByteArray::number(file.size()) + '\t'
+            + QByteArray::number(file.lastModified().toMSecsSinceEpoch()) + '\n';
+    }
+    return stamp;
 }
 
 QStringList FileSystemObject::SubFolderNames(const QString& folder) const

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "platform/host/DriveMap.h"
+#include "platform/host/FileIdentity.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 // The file-system object of the handlers (objFSO). Every path is a Windows path
 // resolved through the drive map. Every failure throws PlatformError with a
@@ -51,6 +54,22 @@ public:
     // Writes the whole file through a temporary file in the same folder renamed over the
     // old one, so a failure never leaves a truncated file behind.
     void WriteFileAtomically(const QString& path, const QByteArray& content) const;
+
+    // Which file the path names, following links; empty when it names none. Throws when
+    // the path cannot be resolved.
+    std::optional<FileIdentity> IdentityOf(const QString& path) const;
+    // Whether the two paths name one folder on the host, whatever their spelling; empty
+    // when either cannot be resolved.
+    std::optional<bool> SameFolder(const QString& folderA, const QString& folderB) const;
+    // The file's size in bytes; 0 when the path names no file.
+    double FileSize(const QString& path) const;
+    // Whether the volume that holds the path is mounted read-only.
+    bool IsReadOnlyVolume(const QString& path) const;
+    // When the file was last written; null when the path names no file.
+    QDateTime DateLastModified(const QString& path) const;
+    // Names, sizes and times of the folder's files and the folder's own time: it changes
+    // whenever a file there is written, added or removed. Empty when the folder is missing.
+    QByteArray FolderStamp(const QString& folder) const;
 
     // Listings for the folder tree and the file lists (real names, unsorted).
     QStringList SubFolderNames(const QString& folder) const;
