@@ -3,6 +3,7 @@
 #include "RunWindow.h"
 
 #include "support/MediaCheck.h"
+#include "common/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,11 +12,6 @@
 using moratest::Fixture;
 
 namespace {
-
-QStringList filesIn(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-}
 
 void writeBytes(const QString& path, const QByteArray& bytes)
 {
