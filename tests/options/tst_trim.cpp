@@ -163,4 +163,4 @@ void TrimTest::audioProgramTrims()
 }
 
 QTEST_MAIN(TrimTest)
-#include "tst_Trim.moc"
+#include "tst_trim.moc"

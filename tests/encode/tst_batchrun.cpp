@@ -612,4 +612,4 @@ void BatchRunTest::closingTheWindowEndsTheRun()
 }
 
 QTEST_MAIN(BatchRunTest)
-#include "tst_BatchRun.moc"
+#include "tst_batchrun.moc"

@@ -170,4 +170,4 @@ void OutputClashTest::outputsOfOneRun()
 }
 
 QTEST_MAIN(OutputClashTest)
-#include "tst_OutputClash.moc"
+#include "tst_outputclash.moc"

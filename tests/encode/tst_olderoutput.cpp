@@ -104,4 +104,4 @@ void OlderOutputTest::failedFileLeavesItUntouched()
 }
 
 QTEST_MAIN(OlderOutputTest)
-#include "tst_OlderOutput.moc"
+#include "tst_olderoutput.moc"

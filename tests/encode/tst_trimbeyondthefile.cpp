@@ -97,4 +97,4 @@ void TrimBeyondTheFileTest::earlierFilesOfTheRunAreKept()
 }
 
 QTEST_MAIN(TrimBeyondTheFileTest)
-#include "tst_TrimBeyondTheFile.moc"
+#include "tst_trimbeyondthefile.moc"

@@ -191,4 +191,4 @@ void TwoPassRunTest::stopDuringTheAnalysisPass()
 }
 
 QTEST_MAIN(TwoPassRunTest)
-#include "tst_TwoPassRun.moc"
+#include "tst_twopassrun.moc"

@@ -251,4 +251,4 @@ void CropTest::typedText()
 }
 
 QTEST_MAIN(CropTest)
-#include "tst_Crop.moc"
+#include "tst_crop.moc"
