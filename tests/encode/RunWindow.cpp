@@ -2,6 +2,7 @@
 
 #include "app/controls/FileListBox.h"
 #include "app/controls/PictureButton.h"
+#include "common/TestFiles.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -15,16 +16,8 @@ namespace {
 // no size estimate, one pass (two-pass tests choose it through the window), no first run.
 void writeSettings(const moratest::TestPrefix& prefix, const Deliverable& program, const QString& profileName)
 {
-    const QStringList lines{program.ProfileSectionKey, profileName, QString(), QStringLiteral("[recalc]"),
-                            QStringLiteral("0"), QString(), QStringLiteral("[pass]"), QStringLiteral("1"),
-                            QString(), QStringLiteral("[FirstRun]"), QStringLiteral("0")};
-    QByteArray content;
-    for (const QString& line : lines)
-        content += line.toUtf8() + "\r\n";
-    const QString path = prefix.programFolder() + QLatin1Char('/') + QString(program.SettingsFileName).remove(QLatin1Char('\\'));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-        qFatal("Cannot write the settings file %s", qPrintable(path));
+    writeSettingsFile(prefix.programFolder() + QLatin1Char('/') + QString(program.SettingsFileName).remove(QLatin1Char('\\')),
+                      program.ProfileSectionKey, profileName, QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0"));
 }
 
 } // namespace

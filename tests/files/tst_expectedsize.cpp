@@ -2,6 +2,7 @@
 // and the expected size in kB or MB.
 #include "files/ExpectedSize.h"
 #include "platform/PlatformError.h"
+#include "common/TestFiles.h"
 
 #include <QLocale>
 #include <QtTest>
@@ -15,11 +16,6 @@ QString engineDescription(const QString& audience)
                " Kbps\r\nVideo:\tWindows Media Video 8, 320 x 240, 25 fps, 250 Kbps VBR\r\n"
                "Audio:\tWindows Media Audio 2, 64 Kbps, 44100 Hz, stereo\r\nName:\tPocket PC\r\n"
                "Description:\tAudience of 12 Kbps");
-}
-
-QString withLocaleDecimals(QString text)
-{
-    return text.replace(QLatin1Char('.'), QLocale::system().decimalPoint());
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/encoder/MediaPlayer.h"
 #include "support/MediaFixtures.h"
 #include "support/TestPrefix.h"
+#include "common/TestFiles.h"
 
 #include <QAction>
 #include <QFile>
@@ -38,26 +39,13 @@ moraengine::ProfileData soundProfile(const QString& name, int audienceBitRate)
     return profile;
 }
 
-QString withLocaleDecimals(QString text)
-{
-    return text.replace(QLatin1Char('.'), QLocale::system().decimalPoint());
-}
-
 // The settings file beside the program as the window writes it on closing: the profile,
 // no size estimate, one pass, no first run.
 void writeSettings(const moratest::TestPrefix& prefix, const QString& profileName)
 {
     const Deliverable& program = vidmoraConstants();
-    const QStringList lines{program.ProfileSectionKey, profileName, QString(), QStringLiteral("[recalc]"),
-                            QStringLiteral("0"), QString(), QStringLiteral("[pass]"), QStringLiteral("1"),
-                            QString(), QStringLiteral("[FirstRun]"), QStringLiteral("0")};
-    QByteArray content;
-    for (const QString& line : lines)
-        content += line.toUtf8() + "\r\n";
-    const QString path = prefix.programFolder() + QLatin1Char('/') + QString(program.SettingsFileName).remove(QLatin1Char('\\'));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-        qFatal("Cannot write the settings file %s", qPrintable(path));
+    writeSettingsFile(prefix.programFolder() + QLatin1Char('/') + QString(program.SettingsFileName).remove(QLatin1Char('\\')),
+                      program.ProfileSectionKey, profileName, QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0"));
 }
 
 // The real window bound to the engine of a temporary prefix by its own start-up, its

@@ -4,6 +4,7 @@
 #include "platform/PlatformError.h"
 #include "platform/host/DriveMap.h"
 #include "platform/host/FileSystemObject.h"
+#include "common/TestFiles.h"
 
 #include <QStorageInfo>
 #include <QtTest>
@@ -11,6 +12,9 @@
 #include <unistd.h>
 
 namespace {
+
+// What a read of a file that is not there gives, unlike an empty file.
+const QByteArray missing("(missing)");
 
 QString failure(const std::function<void()>& action)
 {
@@ -20,12 +24,6 @@ QString failure(const std::function<void()>& action)
         return error.description();
     }
     return QStringLiteral("(no failure)");
-}
-
-QByteArray contentOf(const QString& hostPath)
-{
-    QFile file(hostPath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
 }
 
 QStringList sorted(QStringList names)
@@ -348,9 +346,9 @@ void TestFileSystemObject::copyFile()
 
     world.fso.CopyFile(source, folder);
 
-    QCOMPARE(contentOf(copyPath), QByteArray("encoded video"));
+    QCOMPARE(contentOf(copyPath, missing), QByteArray("encoded video"));
     QCOMPARE(everythingIn(copyFolder), expectedEntries);
-    QCOMPARE(contentOf(world.host.driveC() + "/Out/clip.wmv"), QByteArray("encoded video"));
+    QCOMPARE(contentOf(world.host.driveC() + "/Out/clip.wmv", missing), QByteArray("encoded video"));
 }
 
 void TestFileSystemObject::copyFileOfManyChunks()
@@ -361,7 +359,7 @@ void TestFileSystemObject::copyFileOfManyChunks()
         video.append(QByteArray::number(i)).append(' ');
     world.host.writeFile(world.host.driveC() + "/Out/long.wmv", video);
     world.fso.CopyFile("C:\\Out\\long.wmv", "D:\\");
-    QVERIFY(contentOf(world.card + "/long.wmv") == video);
+    QVERIFY(contentOf(world.card + "/long.wmv", missing) == video);
 }
 
 void TestFileSystemObject::copyFileFailsAndChangesNothing_data()
@@ -395,7 +393,7 @@ void TestFileSystemObject::copyFileFailsAndChangesNothing()
 
     QCOMPARE(everythingIn(world.card), cardBefore);
     QCOMPARE(everythingIn(world.host.driveC() + "/Out"), outBefore);
-    QCOMPARE(contentOf(world.host.driveC() + "/Out/clip.wmv"), QByteArray("encoded video"));
+    QCOMPARE(contentOf(world.host.driveC() + "/Out/clip.wmv", missing), QByteArray("encoded video"));
 }
 
 void TestFileSystemObject::copyFileRespectsWriteProtection()
@@ -428,7 +426,7 @@ void TestFileSystemObject::copyFileRespectsWriteProtection()
     QCOMPARE(intoLockedFolder, QStringLiteral("Permission denied: D:\\Locked\\clip.wmv"));
     QCOMPARE(everythingIn(locked), QStringList());
     QCOMPARE(ontoReadOnlyFile, QStringLiteral("Permission denied: D:\\Old\\clip.wmv"));
-    QCOMPARE(contentOf(old + "/clip.wmv"), QByteArray("kept"));
+    QCOMPARE(contentOf(old + "/clip.wmv", missing), QByteArray("kept"));
     QCOMPARE(everythingIn(old), QStringList{"clip.wmv"});
 
     // A source the user may not read: nothing reaches the card, which the user may write.
@@ -452,13 +450,13 @@ void TestFileSystemObject::writeFileAtomically()
 
     // Written under the real name, whatever the case the caller uses.
     world.fso.WriteFileAtomically("C:\\PROGRAM FILES\\vidmora\\VIDMORA.INI", "[Settings]\r\nProfile=Pocket\r\n");
-    QCOMPARE(contentOf(settings), QByteArray("[Settings]\r\nProfile=Pocket\r\n"));
+    QCOMPARE(contentOf(settings, missing), QByteArray("[Settings]\r\nProfile=Pocket\r\n"));
     QCOMPARE(everythingIn(world.host.driveC() + "/Program Files/Vidmora"), QStringList{"Vidmora.ini"});
     QCOMPARE(QFile::permissions(settings) & (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther),
              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
 
     world.fso.WriteFileAtomically("C:\\Program Files\\Vidmora\\Sonmora.ini", "");
-    QCOMPARE(contentOf(world.host.driveC() + "/Program Files/Vidmora/Sonmora.ini"), QByteArray(""));
+    QCOMPARE(contentOf(world.host.driveC() + "/Program Files/Vidmora/Sonmora.ini", missing), QByteArray(""));
 }
 
 void TestFileSystemObject::writeFileAtomicallyFails_data()
@@ -480,7 +478,7 @@ void TestFileSystemObject::writeFileAtomicallyFails()
     const QStringList before = everythingIn(world.host.driveC() + "/Program Files/Vidmora");
     QCOMPARE(failure([&] { world.fso.WriteFileAtomically(path, "x"); }), description);
     QCOMPARE(everythingIn(world.host.driveC() + "/Program Files/Vidmora"), before);
-    QCOMPARE(contentOf(world.host.driveC() + "/Program Files/Vidmora/Vidmora.ini"), QByteArray("[Settings]\r\n"));
+    QCOMPARE(contentOf(world.host.driveC() + "/Program Files/Vidmora/Vidmora.ini", missing), QByteArray("[Settings]\r\n"));
 }
 
 void TestFileSystemObject::listsRealNamesWithoutHiddenEntries()

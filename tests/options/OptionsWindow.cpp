@@ -31,7 +31,3 @@ QString valueText(const std::optional<qint16>& value)
     return value ? QString::number(*value) : QString();
 }
 
-QString withLocaleDecimals(QString text)
-{
-    return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
-}

@@ -4,6 +4,7 @@
 #include "app/Form1.h"
 #include "common/TestServices.h"
 #include "common/UserClicks.h"
+#include "common/TestFiles.h"
 
 #include <memory>
 #include <optional>
@@ -32,5 +33,3 @@ void typeKeys(QLineEdit* box, const QString& keys);
 // A value as the tests compare it: its decimal text, or "" when empty.
 QString valueText(const std::optional<qint16>& value);
 
-// Text with the user's decimal separator (the default locale's) in place of each '.'.
-QString withLocaleDecimals(QString text);

@@ -6,6 +6,7 @@
 #include "app/controls/FileListBox.h"
 #include "platform/PlatformError.h"
 #include "support/MediaFixtures.h"
+#include "common/Programs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,11 +22,6 @@ using moratest::Fixture;
 namespace {
 
 const QString reloadEntry = QStringLiteral("<reload profile collection>");
-
-const Deliverable& byTitle(const QString& title)
-{
-    return title == QLatin1String("Vidmora") ? vidmoraConstants() : sonmoraConstants();
-}
 
 moraengine::ProfileData audioProfile(const QString& name, int kbps)
 {

@@ -3,23 +3,14 @@
 #include "ProfilesWindow.h"
 
 #include "platform/PlatformError.h"
+#include "common/TestFiles.h"
+#include "common/Programs.h"
 
 #include <QDir>
 #include <QFile>
 #include <QtTest>
 
 namespace {
-
-const Deliverable& byTitle(const QString& title)
-{
-    return title == QLatin1String("Vidmora") ? vidmoraConstants() : sonmoraConstants();
-}
-
-QByteArray contentOf(const QString& hostPath)
-{
-    QFile file(hostPath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void writeContent(const QString& hostPath, const QByteArray& content)
 {

@@ -8,6 +8,7 @@
 #include "app/controls/PictureButton.h"
 #include "encode/RunWindow.h"
 #include "support/MediaCheck.h"
+#include "common/TestFiles.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -23,11 +24,6 @@ namespace {
 bool isSound(const QString& name)
 {
     return name.endsWith(QLatin1String(".wav")) || name.endsWith(QLatin1String(".mp3"));
-}
-
-QStringList filesIn(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
 void verifyAtRest(Form1& form)

@@ -7,18 +7,18 @@
 #include "app/controls/PictureButton.h"
 #include "encode/RunWindow.h"
 #include "support/MediaCheck.h"
+#include "support/ReadOnlyFolder.h"
+#include "common/TestFiles.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QTimer>
-#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QtTest>
 
 #include <csignal>
-#include <sys/fsuid.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -26,69 +26,6 @@
 using namespace moratest;
 
 namespace {
-
-constexpr uid_t kOrdinaryUser = 65534;  // nobody
-
-QStringList filesIn(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-}
-
-// Root writes into any folder. For a read-only folder to mean anything when the tests
-// run as root, the run's file access (this thread's, and that of the engine's threads,
-// which start from it) goes through an ordinary user: the prefix is opened for that
-// user to read and the output folder to write.
-class OrdinaryUserRun {
-public:
-    OrdinaryUserRun(const QString& prefixRoot, const QString& inputFolder, const QString& outputFolder)
-    {
-        if (geteuid() != 0)
-            return;
-        // The way down to each folder, up to the first one that others may already enter.
-        for (const QString& folder : {prefixRoot, inputFolder, outputFolder}) {
-            for (QDir dir(folder); dir.cdUp() && !dir.isRoot();) {
-                if (QFile::permissions(dir.path()) & QFile::ExeOther)
-                    break;
-                QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ExeOther | QFile::ExeGroup);
-            }
-        }
-        QDirIterator it(prefixRoot, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-        const auto open = [](const QString& path) {
-            const QFileInfo info(path);
-            QFile::setPermissions(path, QFile::permissions(path) | QFile::ReadOther | QFile::ReadGroup
-                                            | (info.isDir() ? QFile::ExeOther | QFile::ExeGroup : QFile::Permissions()));
-        };
-        open(prefixRoot);
-        while (it.hasNext())
-            open(it.next());
-        for (const QString& folder : {inputFolder, outputFolder}) {
-            open(folder);
-            for (const QString& name : QDir(folder).entryList(QDir::Files))
-                open(folder + QLatin1Char('/') + name);
-        }
-        QFile::setPermissions(outputFolder, QFile::permissions(outputFolder) | QFile::WriteGroup | QFile::ExeGroup | QFile::WriteOther | QFile::ExeOther);
-        setfsuid(kOrdinaryUser);
-        m_active = setfsuid(kOrdinaryUser) == int(kOrdinaryUser);
-    }
-    ~OrdinaryUserRun()
-    {
-        if (m_active)
-            setfsuid(0);
-    }
-    // Runs as root again for a moment, as the one who owns the folders.
-    template <typename Action>
-    void asOwner(Action action)
-    {
-        if (m_active)
-            setfsuid(0);
-        action();
-        if (m_active)
-            setfsuid(kOrdinaryUser);
-    }
-
-private:
-    bool m_active = false;
-};
 
 } // namespace
 
@@ -124,7 +61,7 @@ private slots:
         const QByteArray source = fileBytes(run.inputFile(QStringLiteral("b.vob")));
         const QString out = run.outputFolder();
         {
-            OrdinaryUserRun user(run.prefix().root(), run.inputFolder(), out);
+            OrdinaryUserAccess user(run.prefix().root(), run.inputFolder(), out);
             run.whenEncoded(
                 1.0,
                 [&] {

@@ -56,11 +56,3 @@ const Deliverable& deliverableNamed(const QString& title)
 {
     return title == QLatin1String("Sonmora") ? sonmoraConstants() : vidmoraConstants();
 }
-
-QByteArray settingsBytes(const QStringList& lines)
-{
-    QByteArray bytes("");
-    for (const QString& line : lines)
-        bytes += line.toUtf8() + "\r\n";
-    return bytes;
-}

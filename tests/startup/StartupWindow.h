@@ -4,6 +4,7 @@
 #include "app/Form1.h"
 #include "common/TestServices.h"
 #include "support/TestPrefix.h"
+#include "common/TestFiles.h"
 
 #include <QByteArray>
 #include <QString>
@@ -59,6 +60,3 @@ inline const QString downloadAddress =
                    "&displaylang=en");
 
 const Deliverable& deliverableNamed(const QString& title);
-
-// Lines as the settings file holds them: each ended by CR LF.
-QByteArray settingsBytes(const QStringList& lines);

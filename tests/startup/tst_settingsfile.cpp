@@ -23,16 +23,9 @@ private:
     QString m_name;
 };
 
-// A settings file of the usual eleven lines.
-QByteArray elevenLines(const QString& key, const QString& name, const QString& recalc, const QString& pass,
-                       const QString& firstRun)
-{
-    return settingsBytes({key, name, "", "[recalc]", recalc, "", "[pass]", pass, "", "[FirstRun]", firstRun});
-}
-
 QByteArray vidmoraFile(const QString& recalc, const QString& pass, const QString& firstRun)
 {
-    return elevenLines("[profile]", "Rizuru ROR Medium CBR", recalc, pass, firstRun);
+    return settingsFileBytes("[profile]", "Rizuru ROR Medium CBR", recalc, pass, firstRun);
 }
 
 void prepareFileSystem(StartupWindow& window)
@@ -107,21 +100,21 @@ void SettingsFileTest::readerCases_data()
     QTest::newRow("empty file") << vid << vidmoraSettings << QByteArray("") << false << "" << false << false << 1
                                 << false;
     QTest::newRow("empty profile line keeps later values in place")
-        << vid << vidmoraSettings << elevenLines("[profile]", "", "1", "1", "1") << false << "" << true << true
+        << vid << vidmoraSettings << settingsFileBytes("[profile]", "", "1", "1", "1") << false << "" << true << true
         << 0 << true;
     QTest::newRow("profile name keeps its trailing blanks")
-        << vid << vidmoraSettings << elevenLines("[profile]", "Rizuru ROR High VBR  ", "0", "2", "0") << false
+        << vid << vidmoraSettings << settingsFileBytes("[profile]", "Rizuru ROR High VBR  ", "0", "2", "0") << false
         << "Rizuru ROR High VBR  " << false << false << 1 << false;
     QTest::newRow("section lines are not looked at")
-        << vid << vidmoraSettings << elevenLines("anything", "P", "1", "1", "0").replace("[pass]", "[x]") << false
+        << vid << vidmoraSettings << settingsFileBytes("anything", "P", "1", "1", "0").replace("[pass]", "[x]") << false
         << "P" << true << true << 0 << false;
     QTest::newRow("audio program, one-pass")
-        << "Sonmora" << sonmoraSettings << elevenLines("[profile2]", "Rizoze VOZ Low CBR", "1", "1", "1") << false
+        << "Sonmora" << sonmoraSettings << settingsFileBytes("[profile2]", "Rizoze VOZ Low CBR", "1", "1", "1") << false
         << "Rizoze VOZ Low CBR" << true << true << 0 << true;
     QTest::newRow("audio program reads only its own file")
         << "Sonmora" << vidmoraSettings << vidmoraFile("1", "1", "1") << false << "" << false << false << 1 << false;
     QTest::newRow("video program reads only its own file")
-        << vid << sonmoraSettings << elevenLines("[profile2]", "X", "1", "1", "1") << false << "" << false << false
+        << vid << sonmoraSettings << settingsFileBytes("[profile2]", "X", "1", "1", "1") << false << "" << false << false
         << 1 << false;
 }
 
@@ -288,7 +281,7 @@ void SettingsFileTest::shippedFilesMarkTheFirstRun()
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
     const QByteArray content = file.readAll();
     // As the writer would leave it for a window with no profile, no size estimate, two-pass.
-    QCOMPARE(content, elevenLines(key, "", "0", "2", "1"));
+    QCOMPARE(content, settingsFileBytes(key, "", "0", "2", "1"));
 
     StartupWindow window(deliverableNamed(program));
     window.writeFile(fileName, content);

@@ -70,12 +70,6 @@ void installFamily(StartupWindow& window, const QString& family)
     }
 }
 
-QByteArray settingsFile(const QString& key, const QString& name, const QString& recalc, const QString& pass,
-                        const QString& firstRun)
-{
-    return settingsBytes({key, name, "", "[recalc]", recalc, "", "[pass]", pass, "", "[FirstRun]", firstRun});
-}
-
 QStringList comboEntries(const QComboBox* combo)
 {
     QStringList entries;
@@ -184,7 +178,7 @@ void StartupTest::startWithoutEncoder()
     // A settings file asking for one-pass, which the failed load step never reads.
     const Deliverable& constants = deliverableNamed(program);
     window.writeFile(programFolder + constants.SettingsFileName,
-                     settingsFile(constants.ProfileSectionKey, "Anything", "1", "1", "0"));
+                     settingsFileBytes(constants.ProfileSectionKey, "Anything", "1", "1", "0"));
     window.boxes().queueAnswer(MsgAnswer::No);   // presence question
     window.boxes().queueAnswer(MsgAnswer::No);   // the download action's question
     Form1& form = window.form();
@@ -295,7 +289,7 @@ void StartupTest::startWithEncoder()
     StartupWindow window(constants);
     installFamily(window, family);
     window.writeFile(programFolder + constants.SettingsFileName,
-                     settingsFile(constants.ProfileSectionKey, family + " Medium CBR", "1", "2", "0"));
+                     settingsFileBytes(constants.ProfileSectionKey, family + " Medium CBR", "1", "2", "0"));
     Form1& form = window.form();
     form.Timer1->start();
     form.Form_Load();
@@ -349,7 +343,7 @@ void StartupTest::reselection()
     StartupWindow window(vidmoraConstants());
     installFamily(window, "Rizuru ROR");
     if (!savedName.isNull())
-        window.writeFile(vidmoraSettings, settingsFile("[profile]", savedName, "0", "2", "0"));
+        window.writeFile(vidmoraSettings, settingsFileBytes("[profile]", savedName, "0", "2", "0"));
     Form1& form = window.form();
     form.Form_Load();
 
@@ -361,7 +355,7 @@ void StartupTest::reselection()
 
     // Closing saves the profile last taken from the collection.
     closeWindow(form);
-    QCOMPARE(window.readFile(vidmoraSettings), settingsFile("[profile]", profileName, "0", "2", "0"));
+    QCOMPARE(window.readFile(vidmoraSettings), settingsFileBytes("[profile]", profileName, "0", "2", "0"));
 }
 
 void StartupTest::firstRun_data()
@@ -390,7 +384,7 @@ void StartupTest::firstRun()
 
     // The profiles folder holds the built-in profiles only until the setup has copied.
     StartupWindow window(vidmoraConstants());
-    window.writeFile(vidmoraSettings, settingsFile("[profile]", savedName, "0", "2", "1"));
+    window.writeFile(vidmoraSettings, settingsFileBytes("[profile]", savedName, "0", "2", "1"));
     window.boxes().queueAnswer(answer);
     Form1& form = window.form();
     form.Form_Load();
@@ -404,14 +398,14 @@ void StartupTest::firstRun()
     // The copied profiles are not in the list until it is reloaded, so the name saved is
     // the one re-selected, or the last of the list read at start-up.
     const QString profileAtExit = savedName.isEmpty() ? builtinProfiles.last() : savedName;
-    QCOMPARE(window.readFile(vidmoraSettings), settingsFile("[profile]", profileAtExit, "0", "2", firstRunAtExit));
+    QCOMPARE(window.readFile(vidmoraSettings), settingsFileBytes("[profile]", profileAtExit, "0", "2", firstRunAtExit));
 }
 
 void StartupTest::firstRunSetupThatFailsEndsTheLoadStep()
 {
     StartupWindow window(vidmoraConstants());
     QVERIFY(QFile::remove(window.prefix().programFolder() + "/Rizuru ROR Medium CBR.prx"));
-    window.writeFile(vidmoraSettings, settingsFile("[profile]", builtinProfiles[0], "0", "2", "1"));
+    window.writeFile(vidmoraSettings, settingsFileBytes("[profile]", builtinProfiles[0], "0", "2", "1"));
     window.boxes().queueAnswer(MsgAnswer::Yes);   // copy the profiles
     window.boxes().queueAnswer(MsgAnswer::No);    // the download action's question
     window.form().Form_Load();
@@ -428,7 +422,7 @@ void StartupTest::unloadWritesTheSettings()
 {
     StartupWindow window(vidmoraConstants());
     installFamily(window, "Rizuru ROR");
-    window.writeFile(vidmoraSettings, settingsFile("[profile]", "Rizuru ROR High CBR", "0", "2", "0"));
+    window.writeFile(vidmoraSettings, settingsFileBytes("[profile]", "Rizuru ROR High CBR", "0", "2", "0"));
     Form1& form = window.form();
     form.Form_Load();
     form.optOnePass->setValue(true);
@@ -452,7 +446,7 @@ void StartupTest::unwritableProgramFolderAtUnload()
 {
     StartupWindow window(vidmoraConstants());
     installFamily(window, "Rizuru ROR");
-    const QByteArray old = settingsFile("[profile]", "Rizuru ROR High CBR", "0", "2", "0");
+    const QByteArray old = settingsFileBytes("[profile]", "Rizuru ROR High CBR", "0", "2", "0");
     window.writeFile(vidmoraSettings, old);
     Form1& form = window.form();
     form.Form_Load();

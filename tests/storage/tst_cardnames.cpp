@@ -8,6 +8,7 @@
 #include "app/controls/PictureButton.h"
 #include "encode/RunWait.h"
 #include "support/MediaCheck.h"
+#include "common/TestFiles.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -19,11 +20,6 @@
 using moratest::Fixture;
 
 namespace {
-
-QStringList filesIn(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-}
 
 // The file's identity on the host: a file written anew, or replaced by a copy, gets
 // another inode or another change time.
@@ -110,8 +106,8 @@ void CardNamesTest::namesWithBlanksAndOtherScriptsReachTheCard()
                                  QStringLiteral("東京 の 夜.wmv")};
     QStringList sortedOutputs = outputs;
     sortedOutputs.sort();
-    QCOMPARE(filesIn(outHost), sortedOutputs);
-    QCOMPARE(filesIn(card), sortedOutputs);
+    QCOMPARE(filesIn(outHost, QDir::System), sortedOutputs);
+    QCOMPARE(filesIn(card, QDir::System), sortedOutputs);
     for (const QString& name : outputs) {
         const QString written = outHost + QLatin1Char('/') + name;
         QCOMPARE(moratest::decodeErrors(written), QString());
@@ -144,7 +140,7 @@ void CardNamesTest::outputFolderOnTheCardRootIsLeftAsWritten()
     // Each output is already where the copy would put it: nothing is copied onto itself,
     // nothing is reported, and no second copy or partial file appears.
     QCOMPARE(c.run.boxes().texts(), QStringList());
-    QCOMPARE(filesIn(card), (QStringList{"a clip.wmv", "b clip.wmv"}));
+    QCOMPARE(filesIn(card, QDir::System), (QStringList{"a clip.wmv", "b clip.wmv"}));
     for (const QString name : {"a clip.wmv", "b clip.wmv"}) {
         const QString output = card + QLatin1Char('/') + name;
         QCOMPARE(moratest::decodeErrors(output), QString());
@@ -153,7 +149,7 @@ void CardNamesTest::outputFolderOnTheCardRootIsLeftAsWritten()
         QVERIFY2(!written.value(name).isEmpty(), qPrintable(name));
         QCOMPARE(identityOf(output), written.value(name));
     }
-    QCOMPARE(filesIn(c.run.outputFolder()), QStringList());
+    QCOMPARE(filesIn(c.run.outputFolder(), QDir::System), QStringList());
     QVERIFY(c.form().cmdStart->isEnabled());
     QVERIFY(!RunWait::of(c.form()));
 }

@@ -1,6 +1,8 @@
 #include "ReadOnlyFolder.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QFile>
 #include <QtGlobal>
 
@@ -69,8 +71,58 @@ OrdinaryUserAccess::OrdinaryUserAccess()
     m_droppedRoot = true;
 }
 
+OrdinaryUserAccess::OrdinaryUserAccess(const QString& prefixRoot, const QString& inputFolder, const QString& outputFolder)
+{
+    if (geteuid() != 0)
+        return;
+    // The way down to each folder, up to the first one that others may already enter.
+    for (const QString& folder : {prefixRoot, inputFolder, outputFolder}) {
+        for (QDir dir(folder); dir.cdUp() && !dir.isRoot();) {
+            if (QFile::permissions(dir.path()) & QFile::ExeOther)
+                break;
+            QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ExeOther | QFile::ExeGroup);
+        }
+    }
+    QDirIterator it(prefixRoot, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    const auto open = [](const QString& path) {
+        const QFileInfo info(path);
+        QFile::setPermissions(path, QFile::permissions(path) | QFile::ReadOther | QFile::ReadGroup
+                                        | (info.isDir() ? QFile::ExeOther | QFile::ExeGroup : QFile::Permissions()));
+    };
+    open(prefixRoot);
+    while (it.hasNext())
+        open(it.next());
+    for (const QString& folder : {inputFolder, outputFolder}) {
+        open(folder);
+        for (const QString& name : QDir(folder).entryList(QDir::Files))
+            open(folder + QLatin1Char('/') + name);
+    }
+    QFile::setPermissions(outputFolder, QFile::permissions(outputFolder) | QFile::WriteGroup | QFile::ExeGroup
+                                            | QFile::WriteOther | QFile::ExeOther);
+    setfsuid(ordinaryUser);
+    m_droppedFileAccess = setfsuid(ordinaryUser) == int(ordinaryUser);
+}
+
+void OrdinaryUserAccess::takeRootBack()
+{
+    if (m_droppedFileAccess)
+        setfsuid(0);
+    else if (m_droppedRoot && syscall(SYS_setresuid, 0, 0, 0) != 0)
+        qFatal("cannot give this test's thread back its own identity");
+}
+
+void OrdinaryUserAccess::giveUpRootAgain()
+{
+    if (m_droppedFileAccess)
+        setfsuid(ordinaryUser);
+    else if (m_droppedRoot && syscall(SYS_setresuid, ordinaryUser, ordinaryUser, 0) != 0)
+        qFatal("cannot run this test's thread as an ordinary user");
+}
+
 OrdinaryUserAccess::~OrdinaryUserAccess()
 {
+    if (m_droppedFileAccess)
+        setfsuid(0);
     if (!m_droppedRoot)
         return;
     QList<gid_t> groups;

@@ -14,18 +14,36 @@
 // answer; otherwise nothing changes. Open the folders on the way with openForLooking
 // first, so that a refusal is the one the test sets up rather than a folder that
 // cannot be found.
+//
+// For a whole run in the window, the second constructor first opens the run's folders
+// to that user (the prefix and the inputs to read, the output folder to write) and then
+// changes only the file-system id, which the engine's threads started from this thread
+// inherit; asOwner runs an action as root again, as the one who owns the folders.
 class OrdinaryUserAccess {
 public:
     OrdinaryUserAccess();
+    OrdinaryUserAccess(const QString& prefixRoot, const QString& inputFolder, const QString& outputFolder);
     ~OrdinaryUserAccess();
     OrdinaryUserAccess(const OrdinaryUserAccess&) = delete;
     OrdinaryUserAccess& operator=(const OrdinaryUserAccess&) = delete;
 
     // True when root's file access was given up (the process runs as root).
-    bool droppedRoot() const { return m_droppedRoot; }
+    bool droppedRoot() const { return m_droppedRoot || m_droppedFileAccess; }
+
+    template <typename Action>
+    void asOwner(Action action)
+    {
+        takeRootBack();
+        action();
+        giveUpRootAgain();
+    }
 
 private:
+    void takeRootBack();
+    void giveUpRootAgain();
+
     bool m_droppedRoot = false;
+    bool m_droppedFileAccess = false;
     unsigned m_gid = 0;
     QList<unsigned> m_groups;
 };

@@ -5,6 +5,7 @@
 #include "app/controls/OptionButton.h"
 #include "app/controls/PictureButton.h"
 #include "common/TestServices.h"
+#include "common/Programs.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -20,11 +21,6 @@
 #include <QtTest>
 
 namespace {
-
-const Deliverable& byTitle(const QString& title)
-{
-    return title == QLatin1String("Vidmora") ? vidmoraConstants() : sonmoraConstants();
-}
 
 const QStringList videoOnlyControls = {"Combo2", "chkCrop", "txtCropTop", "txtCropBottom",
                                        "txtCropLeft", "txtCropRight", "chkAudio", "chkVideo"};

@@ -67,4 +67,4 @@ void QuitDuringRunTest::applicationEndsWhenTheWindowClosesDuringARun()
 }
 
 QTEST_MAIN(QuitDuringRunTest)
-#include "tst_QuitDuringRun.moc"
+#include "tst_quitduringrun.moc"

@@ -252,4 +252,4 @@ void PassModeTest::infoBox()
 }
 
 QTEST_MAIN(PassModeTest)
-#include "tst_PassMode.moc"
+#include "tst_passmode.moc"

@@ -73,8 +73,8 @@ void TrimTest::typedText_data()
         {"emptied key by key", "15\b\b", {"1", "15", "1", "1"}, ""},
         {"minus turns round", "-5", {"0", "5"}, "5"},
         {"letter after a number", "7a", {"7", "7"}, "7a"},
-        {"half goes to even below", withLocaleDecimals("2.5"), {"2", "2", "2"}, withLocaleDecimals("2.5")},
-        {"half goes to even above", withLocaleDecimals("3.5"), {"3", "3", "4"}, withLocaleDecimals("3.5")},
+        {"half goes to even below", withLocaleDecimals("2.5", QLocale()), {"2", "2", "2"}, withLocaleDecimals("2.5", QLocale())},
+        {"half goes to even above", withLocaleDecimals("3.5", QLocale()), {"3", "3", "4"}, withLocaleDecimals("3.5", QLocale())},
         {"beyond 16 bits", "40000", {"4", "40", "400", "4000", "4000"}, "40000"},
         {"no number at all", "x", {"0"}, "x"},
         {"blanks around", " 12 ", {"0", "1", "12", "12"}, " 12 "},
@@ -163,4 +163,4 @@ void TrimTest::audioProgramTrims()
 }
 
 QTEST_MAIN(TrimTest)
-#include "tst_Trim.moc"
+#include "tst_trim.moc"

@@ -5,6 +5,7 @@
 #include "app/controls/FileListBox.h"
 #include "app/controls/PictureButton.h"
 #include "support/MediaCheck.h"
+#include "common/TestFiles.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -52,11 +53,6 @@ void verifyOutput(const QString& path, bool video, double seconds)
 }
 
 // Output files of the folder, hidden temporary files included.
-QStringList filesIn(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-}
-
 // Every file and folder below a folder, sub-folders included, as paths relative to it.
 QStringList everythingUnder(const QString& folder)
 {
@@ -616,4 +612,4 @@ void BatchRunTest::closingTheWindowEndsTheRun()
 }
 
 QTEST_MAIN(BatchRunTest)
-#include "tst_BatchRun.moc"
+#include "tst_batchrun.moc"

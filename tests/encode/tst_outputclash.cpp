@@ -4,6 +4,7 @@
 
 #include "app/controls/FileListBox.h"
 #include "support/MediaCheck.h"
+#include "common/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,11 +14,6 @@
 #include <QtTest>
 
 namespace {
-
-QStringList filesIn(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-}
 
 // A clip of the given length in the container its extension names: picture and sound,
 // or sound alone for .mp3 and .wma.
@@ -174,4 +170,4 @@ void OutputClashTest::outputsOfOneRun()
 }
 
 QTEST_MAIN(OutputClashTest)
-#include "tst_OutputClash.moc"
+#include "tst_outputclash.moc"

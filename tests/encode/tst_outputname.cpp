@@ -100,4 +100,4 @@ void OutputNameTest::pathInFolderKeepsOneSeparator()
 }
 
 QTEST_APPLESS_MAIN(OutputNameTest)
-#include "tst_OutputName.moc"
+#include "tst_outputname.moc"

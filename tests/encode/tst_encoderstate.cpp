@@ -197,4 +197,4 @@ void EncoderStateTest::resetKeepsTheTrimBoxes()
 }
 
 QTEST_MAIN(EncoderStateTest)
-#include "tst_EncoderState.moc"
+#include "tst_encoderstate.moc"

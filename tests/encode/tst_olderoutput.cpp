@@ -3,6 +3,7 @@
 #include "RunWindow.h"
 
 #include "support/MediaCheck.h"
+#include "common/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,11 +12,6 @@
 using moratest::Fixture;
 
 namespace {
-
-QStringList filesIn(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-}
 
 void writeBytes(const QString& path, const QByteArray& bytes)
 {
@@ -108,4 +104,4 @@ void OlderOutputTest::failedFileLeavesItUntouched()
 }
 
 QTEST_MAIN(OlderOutputTest)
-#include "tst_OlderOutput.moc"
+#include "tst_olderoutput.moc"

@@ -4,6 +4,7 @@
 
 #include "app/controls/PictureButton.h"
 #include "support/MediaCheck.h"
+#include "common/TestFiles.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -13,11 +14,6 @@
 using moratest::Fixture;
 
 namespace {
-
-QStringList filesIn(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-}
 
 // Ticks trimming and types the marks as the user does.
 void typeTrim(Form1& form, const QString& markIn, const QString& markOut)
@@ -72,7 +68,7 @@ void TrimBeyondTheFileTest::marksThatLeaveNothingAreReported()
 
     // The message names the file as the user knows it, not by a host path.
     QCOMPARE(run.boxes().texts(), QStringList{message});
-    QCOMPARE(filesIn(run.outputFolder()), QStringList());
+    QCOMPARE(filesIn(run.outputFolder(), QDir::System), QStringList());
     QCOMPARE(fileBytes(run.inputFile(QStringLiteral("clip.avi"))), source);
     // The window is given back for another try.
     QVERIFY(form.cmdStart->isEnabled());
@@ -93,7 +89,7 @@ void TrimBeyondTheFileTest::earlierFilesOfTheRunAreKept()
     QCOMPARE(run.boxes().texts(),
              QStringList{QStringLiteral("The trim start (5.0 s) lies at or after the end of C:\\In\\b short.avi (4.0 s).")});
     // The first file's output stands, 50 s of its 60; the second left nothing.
-    QCOMPARE(filesIn(run.outputFolder()), QStringList{QStringLiteral("a long.wmv")});
+    QCOMPARE(filesIn(run.outputFolder(), QDir::System), QStringList{QStringLiteral("a long.wmv")});
     const QString first = run.outputFile(QStringLiteral("a long.wmv"));
     QCOMPARE(moratest::decodeErrors(first), QString());
     QVERIFY2(qAbs(moratest::probeMedia(first).duration - 50.0) < 0.5,
@@ -101,4 +97,4 @@ void TrimBeyondTheFileTest::earlierFilesOfTheRunAreKept()
 }
 
 QTEST_MAIN(TrimBeyondTheFileTest)
-#include "tst_TrimBeyondTheFile.moc"
+#include "tst_trimbeyondthefile.moc"

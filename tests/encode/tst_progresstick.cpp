@@ -183,4 +183,4 @@ void ProgressTickTest::caption()
 }
 
 QTEST_APPLESS_MAIN(ProgressTickTest)
-#include "tst_ProgressTick.moc"
+#include "tst_progresstick.moc"

@@ -8,6 +8,7 @@
 #include "app/controls/OptionButton.h"
 #include "app/controls/PictureButton.h"
 #include "support/MediaCheck.h"
+#include "common/TestFiles.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -28,11 +29,6 @@ void chooseTwoPassWithVideo(Form1& form)
 }
 
 // Output files of the folder, hidden temporary files included.
-QStringList filesIn(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-}
-
 void verifyOutput(const QString& path, double seconds)
 {
     QVERIFY2(QFile::exists(path), qPrintable(path + " is missing"));
@@ -195,4 +191,4 @@ void TwoPassRunTest::stopDuringTheAnalysisPass()
 }
 
 QTEST_MAIN(TwoPassRunTest)
-#include "tst_TwoPassRun.moc"
+#include "tst_twopassrun.moc"

@@ -211,7 +211,7 @@ void CropTest::typedText_data()
         {"minus turns round", "-5", {"", "5"}, "5"},
         {"minus ten", "-10", {"", "1", "10"}, "10"},
         {"letter after a number", "7a", {"7", "7"}, "7a"},
-        {"half goes to even", withLocaleDecimals("2.5"), {"2", "2", "2"}, withLocaleDecimals("2.5")},
+        {"half goes to even", withLocaleDecimals("2.5", QLocale()), {"2", "2", "2"}, withLocaleDecimals("2.5", QLocale())},
         {"beyond 16 bits", "40000", {"4", "40", "400", "4000", "4000"}, "40000"},
         {"no number at all", "x", {""}, "x"},
     };
@@ -251,4 +251,4 @@ void CropTest::typedText()
 }
 
 QTEST_MAIN(CropTest)
-#include "tst_Crop.moc"
+#include "tst_crop.moc"

@@ -1,0 +1,49 @@
+#include "TestFiles.h"
+
+#include <QFile>
+
+QStringList filesIn(const QString& folder, QDir::Filters also)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | also, QDir::Name);
+}
+
+QByteArray contentOf(const QString& hostPath, const QByteArray& whenMissing)
+{
+    QFile file(hostPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : whenMissing;
+}
+
+QString withLocaleDecimals(QString text, const QLocale& locale)
+{
+    return text.replace(QLatin1Char('.'), locale.decimalPoint());
+}
+
+QStringList settingsLines(const QString& profileKey, const QString& profileName, const QString& recalc,
+                          const QString& pass, const QString& firstRun)
+{
+    return {profileKey,          profileName, QString(), QStringLiteral("[recalc]"),  recalc, QString(),
+            QStringLiteral("[pass]"), pass,   QString(), QStringLiteral("[FirstRun]"), firstRun};
+}
+
+QByteArray settingsBytes(const QStringList& lines)
+{
+    QByteArray bytes("");
+    for (const QString& line : lines)
+        bytes += line.toUtf8() + "\r\n";
+    return bytes;
+}
+
+QByteArray settingsFileBytes(const QString& profileKey, const QString& profileName, const QString& recalc,
+                             const QString& pass, const QString& firstRun)
+{
+    return settingsBytes(settingsLines(profileKey, profileName, recalc, pass, firstRun));
+}
+
+void writeSettingsFile(const QString& hostPath, const QString& profileKey, const QString& profileName,
+                       const QString& recalc, const QString& pass, const QString& firstRun)
+{
+    const QByteArray content = settingsFileBytes(profileKey, profileName, recalc, pass, firstRun);
+    QFile file(hostPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        qFatal("Cannot write the settings file %s", qPrintable(hostPath));
+}

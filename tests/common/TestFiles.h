@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+// Small reads of host files and texts that many tests share.
+
+// The names of the files in a host folder, hidden ones included, sorted by name; `also`
+// adds kinds of entry to list (QDir::System for the tests that must see every entry a
+// copy may leave).
+QStringList filesIn(const QString& folder, QDir::Filters also = {});
+
+// The whole content of a host file, or `whenMissing` when it cannot be read.
+QByteArray contentOf(const QString& hostPath, const QByteArray& whenMissing = {});
+
+// A number written with '.' as the locale writes it.
+QString withLocaleDecimals(QString text, const QLocale& locale = QLocale::system());
+
+// The settings file's usual eleven lines: the profile section and the profile, then the
+// size-estimate, pass and first-run sections with their values.
+QStringList settingsLines(const QString& profileKey, const QString& profileName, const QString& recalc,
+                          const QString& pass, const QString& firstRun);
+
+// The bytes of a settings file holding `lines`, each ended by CR LF as the program ends them.
+QByteArray settingsBytes(const QStringList& lines);
+
+// The bytes of a settings file of the usual eleven lines.
+QByteArray settingsFileBytes(const QString& profileKey, const QString& profileName, const QString& recalc,
+                             const QString& pass, const QString& firstRun);
+
+// Writes a settings file of the usual eleven lines at a host path; a test that cannot
+// lay out its settings stops.
+void writeSettingsFile(const QString& hostPath, const QString& profileKey, const QString& profileName,
+                       const QString& recalc, const QString& pass, const QString& firstRun);
