@@ -1,5 +1,7 @@
 #include "TestFiles.h"
 
+#include <stdexcept>
+
 #include <QFile>
 
 QStringList filesIn(const QString& folder, QDir::Filters also)
@@ -46,4 +48,19 @@ void writeSettingsFile(const QString& hostPath, const QString& profileKey, const
     QFile file(hostPath);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
         qFatal("Cannot write the settings file %s", qPrintable(hostPath));
+}
+
+QByteArray readWholeFile(const QString& hostPath)
+{
+    QFile file(hostPath);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + hostPath.toStdString());
+    return file.readAll();
+}
+
+void writeWholeFile(const QString& hostPath, const QByteArray& data)
+{
+    QFile file(hostPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data) != data.size())
+        throw std::runtime_error("cannot write " + hostPath.toStdString());
 }

@@ -16,6 +16,14 @@ QStringList filesIn(const QString& folder, QDir::Filters also = {});
 // The whole content of a host file, or `whenMissing` when it cannot be read.
 QByteArray contentOf(const QString& hostPath, const QByteArray& whenMissing = {});
 
+// The whole content of a host file; throws std::runtime_error naming the file when it
+// cannot be read, for fixture builders whose callers report the failure.
+QByteArray readWholeFile(const QString& hostPath);
+
+// Writes `data` as the whole content of a host file; throws std::runtime_error naming the
+// file when it cannot be written whole.
+void writeWholeFile(const QString& hostPath, const QByteArray& data);
+
 // A number written with '.' as the locale writes it.
 QString withLocaleDecimals(QString text, const QLocale& locale = QLocale::system());
 

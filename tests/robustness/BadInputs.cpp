@@ -2,6 +2,8 @@
 
 #include "support/MediaFixtures.h"
 
+#include "common/TestFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
@@ -13,21 +15,6 @@
 
 namespace moratest {
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read " + path.toStdString());
-    return file.readAll();
-}
-
-void writeAll(const QString& path, const QByteArray& data)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data) != data.size())
-        throw std::runtime_error("cannot write " + path.toStdString());
-}
 
 void runFfmpeg(const QStringList& arguments)
 {
@@ -75,26 +62,26 @@ QByteArray wavWithDataLength(QByteArray data, double share)
 void make(const QString& name, const QString& target)
 {
     if (name.startsWith(QLatin1String("empty.")))
-        return writeAll(target, QByteArray());
+        return writeWholeFile(target, QByteArray());
     if (name == QLatin1String("notes.vob"))
-        return writeAll(target, QByteArray("Shopping list\r\nbread\r\nmilk\r\n").repeated(200));
-    const QByteArray vob = readAll(mediaFixture(Fixture::DvdVob));
+        return writeWholeFile(target, QByteArray("Shopping list\r\nbread\r\nmilk\r\n").repeated(200));
+    const QByteArray vob = readWholeFile(mediaFixture(Fixture::DvdVob));
     if (name == QLatin1String("cut1.vob"))
-        return writeAll(target, cutAt(vob, 1));
+        return writeWholeFile(target, cutAt(vob, 1));
     if (name == QLatin1String("cut50.vob"))
-        return writeAll(target, cutAt(vob, 50));
+        return writeWholeFile(target, cutAt(vob, 50));
     if (name == QLatin1String("cut99.vob"))
-        return writeAll(target, cutAt(vob, 99));
+        return writeWholeFile(target, cutAt(vob, 99));
     if (name == QLatin1String("flipped.vob"))
-        return writeAll(target, flipped(vob, 4096));
+        return writeWholeFile(target, flipped(vob, 4096));
     if (name == QLatin1String("cut50.avi"))
-        return writeAll(target, cutAt(readAll(mediaFixture(Fixture::Avi)), 50));
+        return writeWholeFile(target, cutAt(readWholeFile(mediaFixture(Fixture::Avi)), 50));
     if (name == QLatin1String("flipped.avi"))
-        return writeAll(target, flipped(readAll(mediaFixture(Fixture::Avi)), 8192));
+        return writeWholeFile(target, flipped(readWholeFile(mediaFixture(Fixture::Avi)), 8192));
     if (name == QLatin1String("longheader.wav"))
-        return writeAll(target, wavWithDataLength(readAll(mediaFixture(Fixture::Wav)), 4.0));
+        return writeWholeFile(target, wavWithDataLength(readWholeFile(mediaFixture(Fixture::Wav)), 4.0));
     if (name == QLatin1String("shortheader.wav"))
-        return writeAll(target, wavWithDataLength(readAll(mediaFixture(Fixture::Wav)), 0.5));
+        return writeWholeFile(target, wavWithDataLength(readWholeFile(mediaFixture(Fixture::Wav)), 0.5));
     if (name == QLatin1String("nosound.vob"))
         return runFfmpeg({"-f", "lavfi", "-i", "testsrc2=s=352x288:r=25:d=3", "-target", "pal-dvd", "-s", "352x288",
                           "-an", "-f", "vob", target});

@@ -2,6 +2,8 @@
 
 #include "support/MediaTags.h"
 
+#include "common/TestFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
@@ -12,21 +14,6 @@
 
 namespace moratest {
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read " + path.toStdString());
-    return file.readAll();
-}
-
-void writeAll(const QString& path, const QByteArray& data)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data) != data.size())
-        throw std::runtime_error("cannot write " + path.toStdString());
-}
 
 QString corpusFolder()
 {
@@ -110,7 +97,7 @@ QByteArray mp3Sound()
         if (!QFile::rename(path + ".part.mp3", path))
             throw std::runtime_error("cannot keep " + path.toStdString());
     }
-    return readAll(path);
+    return readWholeFile(path);
 }
 
 // A PCM WAV of two seconds of a tone at 22.05 kHz, with a RIFF INFO list of these
@@ -198,7 +185,7 @@ QList<BadTagInput> badTagInputs()
 QString makeBadTagInput(const QString& name, const QString& folder)
 {
     const QString target = folder + QLatin1Char('/') + name;
-    writeAll(target, make(name));
+    writeWholeFile(target, make(name));
     return target;
 }
 
