@@ -47,11 +47,15 @@ private slots:
     void ffmpegReplacesItsOutputWithoutAsking()
     {
         const QString output = m_dir.filePath(QStringLiteral("tone.wav"));
-        for (int i = 0; i < 2; ++i) {
-            const ProgramRun run = runFfmpeg({"-f", "lavfi", "-i", "sine=d=0.1", output});
+        qint64 firstSize = 0;
+        for (const char* graph : {"sine=d=0.1", "sine=d=0.5"}) {
+            const ProgramRun run = runFfmpeg({"-f", "lavfi", "-i", graph, output});
             QVERIFY2(run.ok, run.err.constData());
+            if (!firstSize)
+                firstSize = QFileInfo(output).size();
         }
-        QVERIFY(QFileInfo(output).size() > 44);
+        QVERIFY(firstSize > 44);
+        QVERIFY(QFileInfo(output).size() > 4 * firstSize);
     }
 
     void missingProgramIsAFailureThatSaysSo()
