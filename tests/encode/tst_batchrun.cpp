@@ -5,6 +5,7 @@
 #include "app/controls/FileListBox.h"
 #include "app/controls/PictureButton.h"
 #include "support/MediaCheck.h"
+#include "common/Programs.h"
 #include "common/TestFiles.h"
 
 #include <QAction>
@@ -25,11 +26,6 @@
 using moratest::Fixture;
 
 namespace {
-
-const Deliverable& byTitle(const QString& title)
-{
-    return title == QLatin1String("Sonmora") ? sonmoraConstants() : vidmoraConstants();
-}
 
 // An output as the handheld gets it: the profile's codecs, picture size and about the
 // source's length.

@@ -4,6 +4,7 @@
 #include "app/controls/Colours.h"
 #include "app/controls/FileListBox.h"
 #include "app/controls/PictureButton.h"
+#include "common/Programs.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -17,15 +18,6 @@
 #include <QtTest>
 
 using moratest::Fixture;
-
-namespace {
-
-const Deliverable& byTitle(const QString& title)
-{
-    return title == QLatin1String("Sonmora") ? sonmoraConstants() : vidmoraConstants();
-}
-
-} // namespace
 
 class EncoderStateTest : public QObject {
     Q_OBJECT

@@ -4,12 +4,12 @@
 
 #include "app/controls/FileListBox.h"
 #include "support/MediaCheck.h"
+#include "common/FfmpegRunner.h"
 #include "common/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -25,7 +25,7 @@ void makeClip(const QString& path, int seconds)
     auto picture = [&d](const QString& size) {
         return QStringList{"-f", "lavfi", "-i", QStringLiteral("testsrc2=s=%1:d=%2").arg(size, d)};
     };
-    QStringList arguments{"-nostdin", "-v", "error", "-y"};
+    QStringList arguments;
     if (kind == QLatin1String("mp3"))
         arguments << sound << "-c:a" << "libmp3lame" << "-b:a" << "128k";
     else if (kind == QLatin1String("wma"))
@@ -42,10 +42,9 @@ void makeClip(const QString& path, int seconds)
         arguments << picture("320x240:r=25") << sound << "-c:v" << "mpeg1video" << "-b:v" << "600k" << "-c:a" << "mp2"
                   << "-f" << "mpeg";
     arguments << path;
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), arguments);
-    if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
-        qFatal("ffmpeg could not make %s: %s", qPrintable(path), ffmpeg.readAllStandardError().constData());
+    const moratest::ProgramRun ffmpeg = moratest::runFfmpeg(arguments);
+    if (!ffmpeg.ok)
+        qFatal("ffmpeg could not make %s: %s", qPrintable(path), ffmpeg.err.constData());
 }
 
 using Sources = QList<QPair<QString, int>>;            // name, seconds

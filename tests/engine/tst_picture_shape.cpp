@@ -5,10 +5,11 @@
 #include "EngineRun.h"
 #include "engine/src/PictureFitting.h"
 
-#include <QDir>
+#include "common/FfmpegRunner.h"
+#include "support/MediaFixtures.h"
+
 #include <QFile>
 #include <QLockFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -34,12 +35,11 @@ enum class Input {
 
 QString runFfmpeg(const QStringList& arguments, QByteArray* output = nullptr)
 {
-    QProcess process;
-    process.start(QStringLiteral("ffmpeg"), QStringList{"-nostdin", "-v", "error", "-y"} + arguments);
-    if (!process.waitForFinished(180000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return QStringLiteral("ffmpeg failed: ") + QString::fromUtf8(process.readAllStandardError());
+    const moratest::ProgramRun run = moratest::runFfmpeg(arguments);
+    if (!run.ok)
+        return QStringLiteral("ffmpeg failed: ") + QString::fromUtf8(run.err);
     if (output)
-        *output = process.readAllStandardOutput();
+        *output = run.out;
     return {};
 }
 
@@ -117,11 +117,7 @@ QString joinFiles(const QStringList& parts, const QString& target)
 
 QString inputFile(Input input)
 {
-    QString base = qEnvironmentVariable("MORA_TEST_BUILD_DIR");
-    if (base.isEmpty())
-        base = QDir::tempPath();
-    const QString folder = base + QStringLiteral("/test-fixtures");
-    QDir().mkpath(folder);
+    const QString folder = moratest::fixtureFolder();
     const QString path = folder + QLatin1Char('/') + inputName(input);
     QLockFile lock(path + QStringLiteral(".lock"));
     lock.setStaleLockTime(0);

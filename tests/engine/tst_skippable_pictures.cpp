@@ -4,8 +4,9 @@
 #include "EngineRun.h"
 #include "engine/src/SkippablePictures.h"
 
+#include "common/FfmpegRunner.h"
+
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -46,15 +47,12 @@ std::vector<int> droppedOf(int pictures, int64_t durationUs, AVRational rate, in
 
 bool runFfmpeg(const QStringList& arguments, QByteArray* output = nullptr)
 {
-    QProcess process;
-    process.start(QStringLiteral("ffmpeg"), QStringList{"-nostdin", "-v", "error", "-y"} + arguments);
-    const bool ok = process.waitForFinished(180000) && process.exitStatus() == QProcess::NormalExit
-        && process.exitCode() == 0;
+    const moratest::ProgramRun run = moratest::runFfmpeg(arguments);
     if (output)
-        *output = process.readAllStandardOutput();
-    if (!ok)
-        qWarning("ffmpeg: %s", process.readAllStandardError().constData());
-    return ok;
+        *output = run.out;
+    if (!run.ok)
+        qWarning("ffmpeg: %s", run.err.constData());
+    return run.ok;
 }
 
 } // namespace

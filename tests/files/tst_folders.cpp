@@ -5,6 +5,7 @@
 
 #include "app/controls/FileListBox.h"
 #include "app/controls/PictureButton.h"
+#include "common/Programs.h"
 
 #include <QDir>
 #include <QLabel>
@@ -25,11 +26,6 @@ const QString cdRomAdvice = QStringLiteral(
     "    VIDEO_TS/VTS01_1.VOB");
 
 const QString readOnlyWarning = QStringLiteral("Change output folder!\r\nCurrent output folder is read only.");
-
-const Deliverable& byTitle(const QString& title)
-{
-    return title == QLatin1String("Vidmora") ? vidmoraConstants() : sonmoraConstants();
-}
 
 QStringList entries(const FileListBox* list)
 {

@@ -1,42 +1,25 @@
 // The tags of any bytes, as the engine reads them from a source (FFmpeg's ID3v1, ID3v2,
 // RIFF INFO and ASF readers, then the engine's choice and cleaning) and writes them
-// through FFmpeg's ASF muxer. The input is written to a file of this process first; its
-// first byte picks the extension, which FFmpeg weighs when it guesses the format. The
+// through FFmpeg's ASF muxer. The input is written to a file of this process first. The
 // header written must read back to the very same tags: a value the muxer cannot store
 // whole (not UTF-8, too long for its 16-bit lengths) would break the header.
+#include "ScratchInput.h"
+
 #include "engine/src/SourceTags.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
-#include <libavutil/log.h>
 }
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 const char* const kExtensions[] = {".mp3", ".wav", ".avi", ".wma", ".wmv", ".mpg"};
-
-std::string scratchFile(const char* what, const char* extension)
-{
-    const char* folder = std::getenv("TMPDIR");
-    return std::string(folder && *folder ? folder : "/tmp") + "/mora-fuzz-tags-" + what + "-"
-           + std::to_string(::getpid()) + extension;
-}
-
-bool writeFile(const std::string& path, const uint8_t* data, size_t size)
-{
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    const bool written = std::fwrite(data, 1, size, file) == size;
-    return std::fclose(file) == 0 && written;
-}
 
 // The tags read with the file's headers, as PrepareToEncode reads them; false when
 // FFmpeg cannot open the file at all.
@@ -79,25 +62,18 @@ bool writeAsf(const std::string& path, const moraengine::SourceTags& tags)
 
 } // namespace
 
-// As in the programs: FFmpeg's commentary on damaged input is not printed.
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    av_log_set_level(AV_LOG_QUIET);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size == 0)
+    const std::string source = morafuzz::writeInputFile("tags-source", data, size, kExtensions);
+    if (source.empty())
         return 0;
-    const std::string source = scratchFile("source", kExtensions[data[0] % (sizeof kExtensions / sizeof *kExtensions)]);
     moraengine::SourceTags tags;
-    const bool opened = writeFile(source, data + 1, size - 1) && readTags(source, tags);
+    const bool opened = readTags(source, tags);
     std::remove(source.c_str());
     if (!opened || tags.empty())
         return 0;
 
-    const std::string output = scratchFile("output", ".wma");
+    const std::string output = morafuzz::scratchPath("tags-output", ".wma");
     moraengine::SourceTags readBack;
     const bool written = writeAsf(output, tags);
     const bool reread = written && readTags(output, readBack);

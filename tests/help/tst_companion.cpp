@@ -36,7 +36,7 @@ void CompanionTest::switchStartsTheOtherAndEnds()
     QFETCH(QString, companion);
     QFETCH(QString, settingsFile);
 
-    StartupWindow window(deliverableNamed(program));
+    StartupWindow window(byTitle(program));
     Form1& form = window.form();
     form.Form_Load();
     window.boxes().clear();
@@ -82,7 +82,7 @@ void CompanionTest::itemOfTheRunningProgramDoesNothing_data()
 void CompanionTest::itemOfTheRunningProgramDoesNothing()
 {
     QFETCH(QString, program);
-    StartupWindow window(deliverableNamed(program));
+    StartupWindow window(byTitle(program));
     Form1& form = window.form();
     form.show();
     QAction* item = form.isVideoProgram() ? form.mnuVideo : form.mnuAudio;

@@ -2,12 +2,11 @@
 
 #include "support/MediaFixtures.h"
 
+#include "common/FfmpegRunner.h"
 #include "common/TestFiles.h"
 
-#include <QDir>
 #include <QFile>
 #include <QLockFile>
-#include <QProcess>
 #include <QTest>
 #include <QtEndian>
 
@@ -16,22 +15,11 @@
 namespace moratest {
 namespace {
 
-void runFfmpeg(const QStringList& arguments)
+void runFfmpegOrThrow(const QStringList& arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral("ffmpeg"), QStringList{"-nostdin", "-v", "error", "-y"} + arguments);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        throw std::runtime_error("ffmpeg failed: " + process.readAllStandardError().toStdString());
-}
-
-QString corpusFolder()
-{
-    QString base = qEnvironmentVariable("MORA_TEST_BUILD_DIR");
-    if (base.isEmpty())
-        base = QDir::tempPath();
-    const QString folder = base + QStringLiteral("/test-fixtures/bad-inputs-1");
-    QDir().mkpath(folder);
-    return folder;
+    const ProgramRun run = runFfmpeg(arguments);
+    if (!run.ok)
+        throw std::runtime_error("ffmpeg failed: " + run.err.toStdString());
 }
 
 QByteArray cutAt(const QByteArray& data, int percent)
@@ -83,14 +71,14 @@ void make(const QString& name, const QString& target)
     if (name == QLatin1String("shortheader.wav"))
         return writeWholeFile(target, wavWithDataLength(readWholeFile(mediaFixture(Fixture::Wav)), 0.5));
     if (name == QLatin1String("nosound.vob"))
-        return runFfmpeg({"-f", "lavfi", "-i", "testsrc2=s=352x288:r=25:d=3", "-target", "pal-dvd", "-s", "352x288",
+        return runFfmpegOrThrow({"-f", "lavfi", "-i", "testsrc2=s=352x288:r=25:d=3", "-target", "pal-dvd", "-s", "352x288",
                           "-an", "-f", "vob", target});
     if (name == QLatin1String("latesound.vob"))
-        return runFfmpeg({"-f", "lavfi", "-i", "testsrc2=s=352x288:r=25:d=13", "-f", "lavfi", "-i",
+        return runFfmpegOrThrow({"-f", "lavfi", "-i", "testsrc2=s=352x288:r=25:d=13", "-f", "lavfi", "-i",
                           "sine=f=440:r=48000:d=3", "-map", "0:v", "-map", "1:a", "-af", "adelay=10s:all=1",
                           "-target", "pal-dvd", "-s", "352x288", "-f", "vob", target});
     if (name == QLatin1String("latepicture.vob"))
-        return runFfmpeg({"-f", "lavfi", "-i", "sine=f=440:r=48000:d=13", "-itsoffset", "10", "-f", "lavfi", "-i",
+        return runFfmpegOrThrow({"-f", "lavfi", "-i", "sine=f=440:r=48000:d=13", "-itsoffset", "10", "-f", "lavfi", "-i",
                           "testsrc2=s=352x288:r=25:d=3", "-map", "0:a", "-map", "1:v", "-target", "pal-dvd", "-s",
                           "352x288", "-f", "vob", target});
     throw std::runtime_error("no bad input named " + name.toStdString());
@@ -124,7 +112,7 @@ QList<BadInput> badInputs()
 
 QString makeBadInput(const QString& name, const QString& folder)
 {
-    const QString original = corpusFolder() + QLatin1Char('/') + name;
+    const QString original = fixtureFolder(QStringLiteral("bad-inputs-1")) + QLatin1Char('/') + name;
     {
         // Several test programs may ask for the same case at once.
         QLockFile lock(original + QStringLiteral(".lock"));

@@ -1,10 +1,10 @@
 #include "BadTags.h"
 
+#include "support/MediaFixtures.h"
 #include "support/MediaTags.h"
 
 #include "common/TestFiles.h"
 
-#include <QDir>
 #include <QFile>
 #include <QLockFile>
 #include <QtEndian>
@@ -14,16 +14,6 @@
 
 namespace moratest {
 namespace {
-
-QString corpusFolder()
-{
-    QString base = qEnvironmentVariable("MORA_TEST_BUILD_DIR");
-    if (base.isEmpty())
-        base = QDir::tempPath();
-    const QString folder = base + QStringLiteral("/test-fixtures/bad-tags-1");
-    QDir().mkpath(folder);
-    return folder;
-}
 
 QByteArray bigEndian32(quint32 value)
 {
@@ -88,7 +78,7 @@ QByteArray id3Tag(const QList<QByteArray>& frames, qint64 claimed = -1)
 // Two seconds of MP3 without tags, made once.
 QByteArray mp3Sound()
 {
-    const QString path = corpusFolder() + QStringLiteral("/sound.mp3");
+    const QString path = fixtureFolder(QStringLiteral("bad-tags-1")) + QStringLiteral("/sound.mp3");
     QLockFile lock(path + QStringLiteral(".lock"));
     lock.lock();
     if (!QFile::exists(path)) {

@@ -51,8 +51,3 @@ QStringList StartupWindow::filesBesideProfiles(const QString& windowsFolder) con
     names.removeIf([](const QString& name) { return name.endsWith(QLatin1String(".prx")); });
     return names;
 }
-
-const Deliverable& deliverableNamed(const QString& title)
-{
-    return title == QLatin1String("Sonmora") ? sonmoraConstants() : vidmoraConstants();
-}

@@ -2,6 +2,7 @@
 
 #include "app/DeliverableConstants.h"
 #include "app/Form1.h"
+#include "common/Programs.h"
 #include "common/TestServices.h"
 #include "support/TestPrefix.h"
 #include "common/TestFiles.h"
@@ -58,5 +59,3 @@ inline const QString browserProgram = QStringLiteral("C:\\Program Files\\Interne
 inline const QString downloadAddress =
     QStringLiteral("http://www.microsoft.com/downloads/details.aspx?FamilyID=5691ba02-e496-465a-bba9-b2f1182cdf24"
                    "&displaylang=en");
-
-const Deliverable& deliverableNamed(const QString& title);

@@ -132,7 +132,7 @@ void HelpMenuTest::textBoxes()
     QFETCH(QString, item);
     QFETCH(QString, text);
 
-    StartupWindow window(deliverableNamed(program));
+    StartupWindow window(byTitle(program));
     helpItem(window.form(), item)->trigger();
 
     QCOMPARE(window.boxes().boxes().size(), 1);
@@ -183,7 +183,7 @@ void HelpMenuTest::download()
     QFETCH(QStringList, texts);
     QFETCH(QString, startedProgram);
 
-    StartupWindow window(deliverableNamed(program));
+    StartupWindow window(byTitle(program));
     if (!engineInstalled)
         window.prefix().removeEngine();
     Form1& form = window.form();

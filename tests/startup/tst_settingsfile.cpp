@@ -130,7 +130,7 @@ void SettingsFileTest::readerCases()
     QFETCH(int, audioPrePass);
     QFETCH(bool, firstRun);
 
-    StartupWindow window(deliverableNamed(program));
+    StartupWindow window(byTitle(program));
     if (!fileName.isEmpty())
         window.writeFile(fileName, content);
     Form1& form = window.form();
@@ -193,7 +193,7 @@ void SettingsFileTest::writerLeavesExactBytes()
     QFETCH(QString, fileName);
     QFETCH(QByteArray, bytes);
 
-    StartupWindow window(deliverableNamed(program));
+    StartupWindow window(byTitle(program));
     // A longer file from before: nothing of it may survive.
     window.writeFile(fileName, QByteArray(4096, 'x'));
     Form1& form = window.form();
@@ -283,7 +283,7 @@ void SettingsFileTest::shippedFilesMarkTheFirstRun()
     // As the writer would leave it for a window with no profile, no size estimate, two-pass.
     QCOMPARE(content, settingsFileBytes(key, "", "0", "2", "1"));
 
-    StartupWindow window(deliverableNamed(program));
+    StartupWindow window(byTitle(program));
     window.writeFile(fileName, content);
     Form1& form = window.form();
     prepareFileSystem(window);

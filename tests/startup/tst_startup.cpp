@@ -173,10 +173,10 @@ void StartupTest::startWithoutEncoder()
 {
     QFETCH(QString, program);
 
-    StartupWindow window(deliverableNamed(program));
+    StartupWindow window(byTitle(program));
     window.prefix().removeEngine();
     // A settings file asking for one-pass, which the failed load step never reads.
-    const Deliverable& constants = deliverableNamed(program);
+    const Deliverable& constants = byTitle(program);
     window.writeFile(programFolder + constants.SettingsFileName,
                      settingsFileBytes(constants.ProfileSectionKey, "Anything", "1", "1", "0"));
     window.boxes().queueAnswer(MsgAnswer::No);   // presence question
@@ -285,7 +285,7 @@ void StartupTest::startWithEncoder()
     QFETCH(QString, program);
     QFETCH(QString, family);
 
-    const Deliverable& constants = deliverableNamed(program);
+    const Deliverable& constants = byTitle(program);
     StartupWindow window(constants);
     installFamily(window, family);
     window.writeFile(programFolder + constants.SettingsFileName,

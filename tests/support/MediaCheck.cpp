@@ -1,36 +1,14 @@
 #include "MediaCheck.h"
 
+#include "common/FfmpegRunner.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRegularExpression>
 
 namespace moratest {
 namespace {
-
-struct Run {
-    bool ok = false;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    Run result;
-    if (!process.waitForFinished(180000)) {
-        process.kill();
-        process.waitForFinished();
-        result.err = "timed out or could not start";
-        return result;
-    }
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    result.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    return result;
-}
 
 double rateOf(const QString& fraction)
 {
@@ -45,11 +23,12 @@ double rateOf(const QString& fraction)
 MediaFacts probeMedia(const QString& path)
 {
     MediaFacts facts;
-    const Run probe = run(QStringLiteral("ffprobe"),
-                          {"-v", "error", "-count_frames", "-show_entries",
-                           "stream=codec_type,codec_name,width,height,r_frame_rate,sample_rate,channels,nb_read_frames:"
-                           "format=duration,size",
-                           "-of", "json", path});
+    const ProgramRun probe = runProgram(
+        QStringLiteral("ffprobe"),
+        {"-v", "error", "-count_frames", "-show_entries",
+         "stream=codec_type,codec_name,width,height,r_frame_rate,sample_rate,channels,nb_read_frames:"
+         "format=duration,size",
+         "-of", "json", path});
     if (!probe.ok) {
         facts.error = QString::fromUtf8(probe.err);
         return facts;
@@ -79,7 +58,7 @@ MediaFacts probeMedia(const QString& path)
 
 QString decodeErrors(const QString& path)
 {
-    const Run decode = run(QStringLiteral("ffmpeg"), {"-nostdin", "-v", "error", "-i", path, "-f", "null", "-"});
+    const ProgramRun decode = runFfmpeg({"-i", path, "-f", "null", "-"});
     if (!decode.ok)
         return QStringLiteral("ffmpeg could not decode the file: ") + QString::fromUtf8(decode.err);
     return QString::fromUtf8(decode.err).trimmed();
@@ -90,8 +69,8 @@ QImage pictureAt(const QString& path, double seconds)
     const MediaFacts facts = probeMedia(path);
     if (!facts.video || facts.video->width <= 0 || facts.video->height <= 0)
         return {};
-    const Run grab = run(QStringLiteral("ffmpeg"), {"-nostdin", "-v", "error", "-ss", QString::number(seconds), "-i", path,
-                                                    "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+    const ProgramRun grab = runFfmpeg(
+        {"-ss", QString::number(seconds), "-i", path, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
     const int width = facts.video->width;
     const int height = facts.video->height;
     if (!grab.ok || grab.out.size() != qsizetype(width) * height * 3)
@@ -104,8 +83,9 @@ QImage pictureAt(const QString& path, double seconds)
 
 double peakDecibels(const QString& path)
 {
-    const Run detect = run(QStringLiteral("ffmpeg"), {"-nostdin", "-v", "info", "-i", path, "-af", "volumedetect", "-vn",
-                                                      "-f", "null", "-"});
+    // volumedetect reports at the info level, which runFfmpeg's quiet setting would hide.
+    const ProgramRun detect = runProgram(
+        QStringLiteral("ffmpeg"), {"-nostdin", "-v", "info", "-i", path, "-af", "volumedetect", "-vn", "-f", "null", "-"});
     const QRegularExpressionMatch match =
         QRegularExpression(QStringLiteral("max_volume: (-?[0-9.]+|-inf) dB")).match(QString::fromUtf8(detect.err));
     if (!match.hasMatch() || match.captured(1) == QLatin1String("-inf"))

@@ -1,9 +1,11 @@
 #include "MediaFixtures.h"
 
+#include "common/FfmpegRunner.h"
+#include "common/TestFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
-#include <QProcess>
 #include <QRandomGenerator>
 
 #include <functional>
@@ -12,24 +14,11 @@
 namespace moratest {
 namespace {
 
-QString fixtureFolder()
+void runFfmpegOrThrow(const QStringList& arguments)
 {
-    QString base = qEnvironmentVariable("MORA_TEST_BUILD_DIR");
-    if (base.isEmpty())
-        base = QDir::tempPath();
-    const QString folder = base + QStringLiteral("/test-fixtures");
-    QDir().mkpath(folder);
-    return folder;
-}
-
-void runFfmpeg(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("ffmpeg"),
-                  QStringList{QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")}
-                      + arguments);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        throw std::runtime_error("ffmpeg failed to make a fixture: " + process.readAllStandardError().toStdString()
+    const ProgramRun run = runFfmpeg(arguments);
+    if (!run.ok)
+        throw std::runtime_error("ffmpeg failed to make a fixture: " + run.err.toStdString()
                                  + " (arguments: " + arguments.join(QLatin1Char(' ')).toStdString() + ")");
 }
 
@@ -47,66 +36,51 @@ struct Recipe {
     Maker make;
 };
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read fixture " + path.toStdString());
-    return file.readAll();
-}
-
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data) != data.size())
-        throw std::runtime_error("cannot write fixture " + path.toStdString());
-}
-
 Recipe recipeOf(Fixture fixture)
 {
     switch (fixture) {
     case Fixture::VcdDat:
         return {"vcd.dat", "1", [](const QString& t) {
-                    runFfmpeg(lavfi("testsrc2=s=352x240:r=30000/1001:d=4") + lavfi("sine=f=440:r=44100:d=4")
+                    runFfmpegOrThrow(lavfi("testsrc2=s=352x240:r=30000/1001:d=4") + lavfi("sine=f=440:r=44100:d=4")
                               + QStringList{"-target", "ntsc-vcd", "-f", "vcd", t});
                 }};
     case Fixture::DvdVob:
         return {"dvd.vob", "1", [](const QString& t) {
-                    runFfmpeg(lavfi("testsrc2=s=720x576:r=25:d=4") + lavfi("sine=f=330:r=48000:d=4")
+                    runFfmpegOrThrow(lavfi("testsrc2=s=720x576:r=25:d=4") + lavfi("sine=f=330:r=48000:d=4")
                               + QStringList{"-target", "pal-dvd", "-b:v", "2M", "-f", "vob", t});
                 }};
     case Fixture::Avi:
         return {"clip.avi", "1", [](const QString& t) {
-                    runFfmpeg(lavfi("testsrc2=s=320x240:r=25:d=4") + lavfi("sine=f=550:r=44100:d=4")
+                    runFfmpegOrThrow(lavfi("testsrc2=s=320x240:r=25:d=4") + lavfi("sine=f=550:r=44100:d=4")
                               + QStringList{"-ac", "2", "-c:v", "mpeg4", "-q:v", "4", "-c:a", "pcm_s16le", t});
                 }};
     case Fixture::Wmv:
         return {"clip.wmv", "1", [](const QString& t) {
-                    runFfmpeg(lavfi("testsrc2=s=320x240:r=25:d=4") + lavfi("sine=f=660:r=44100:d=4")
+                    runFfmpegOrThrow(lavfi("testsrc2=s=320x240:r=25:d=4") + lavfi("sine=f=660:r=44100:d=4")
                               + QStringList{"-ac", "2", "-c:v", "wmv2", "-b:v", "400k", "-c:a", "wmav2", "-b:a", "64k",
                                             "-f", "asf", t});
                 }};
     case Fixture::Wav:
         return {"tone.wav", "2", [](const QString& t) {
-                    runFfmpeg(lavfi("sine=f=440:r=44100:d=4") + QStringList{"-ac", "2", "-af", "volume=4", "-c:a", "pcm_s16le", t});
+                    runFfmpegOrThrow(lavfi("sine=f=440:r=44100:d=4") + QStringList{"-ac", "2", "-af", "volume=4", "-c:a", "pcm_s16le", t});
                 }};
     case Fixture::Mp3:
         return {"tone.mp3", "1", [](const QString& t) {
-                    runFfmpeg(lavfi("sine=f=880:r=44100:d=4") + QStringList{"-ac", "2", "-c:a", "libmp3lame", "-b:a", "128k", t});
+                    runFfmpegOrThrow(lavfi("sine=f=880:r=44100:d=4") + QStringList{"-ac", "2", "-c:a", "libmp3lame", "-b:a", "128k", t});
                 }};
     case Fixture::BorderedVideo:
         return {"bordered.avi", "1", [](const QString& t) {
-                    runFfmpeg(lavfi("color=c=gray:s=240x180:r=25:d=3") + lavfi("sine=r=44100:d=3")
+                    runFfmpegOrThrow(lavfi("color=c=gray:s=240x180:r=25:d=3") + lavfi("sine=r=44100:d=3")
                               + QStringList{"-vf", "pad=320:240:40:30:color=red", "-ac", "2", "-c:v", "mpeg4", "-q:v",
                                             "2", "-c:a", "pcm_s16le", t});
                 }};
     case Fixture::SilentVideo:
         return {"silent.avi", "1", [](const QString& t) {
-                    runFfmpeg(lavfi("testsrc2=s=320x240:r=25:d=3") + QStringList{"-c:v", "mpeg4", "-an", t});
+                    runFfmpegOrThrow(lavfi("testsrc2=s=320x240:r=25:d=3") + QStringList{"-c:v", "mpeg4", "-an", t});
                 }};
     case Fixture::RampVideo:
         return {"ramp.avi", "1", [](const QString& t) {
-                    runFfmpeg(lavfi("color=c=black:s=320x240:r=25:d=4") + lavfi("sine=r=44100:d=4")
+                    runFfmpegOrThrow(lavfi("color=c=black:s=320x240:r=25:d=4") + lavfi("sine=r=44100:d=4")
                               + QStringList{"-vf", "geq=lum='min(255,60*T)':cb=128:cr=128", "-ac", "2", "-c:v", "mpeg4",
                                             "-q:v", "2", "-g", "250", "-c:a", "pcm_s16le", t});
                 }};
@@ -115,35 +89,35 @@ Recipe recipeOf(Fixture fixture)
                     const QString first = t + QStringLiteral(".a.mpg");
                     const QString second = t + QStringLiteral(".b.mpg");
                     for (const QString& part : {first, second})
-                        runFfmpeg(lavfi("testsrc2=s=352x288:r=25:d=3") + lavfi("sine=r=44100:d=3")
+                        runFfmpegOrThrow(lavfi("testsrc2=s=352x288:r=25:d=3") + lavfi("sine=r=44100:d=3")
                                   + QStringList{"-c:v", "mpeg1video", "-b:v", "800k", "-c:a", "mp2", "-f", "mpeg", part});
-                    writeFile(t, readFile(first) + readFile(second));
+                    writeWholeFile(t, readWholeFile(first) + readWholeFile(second));
                     QFile::remove(first);
                     QFile::remove(second);
                 }};
     case Fixture::TruncatedAvi:
         return {"truncated.avi", "1", [](const QString& t) {
-                    const QByteArray whole = readFile(mediaFixture(Fixture::Avi));
-                    writeFile(t, whole.left(whole.size() * 45 / 100));
+                    const QByteArray whole = readWholeFile(mediaFixture(Fixture::Avi));
+                    writeWholeFile(t, whole.left(whole.size() * 45 / 100));
                 }};
     case Fixture::CorruptAvi:
         return {"corrupt.avi", "2", [](const QString& t) {
-                    QByteArray data = readFile(mediaFixture(Fixture::Avi));
+                    QByteArray data = readWholeFile(mediaFixture(Fixture::Avi));
                     QRandomGenerator noise(20240601);  // the same noise every time
                     for (qsizetype i = data.size() * 35 / 100; i < data.size(); ++i)
                         data[i] = static_cast<char>(noise.bounded(256));
-                    writeFile(t, data);
+                    writeWholeFile(t, data);
                 }};
     case Fixture::NotMedia:
         return {"notes.mpg", "1", [](const QString& t) {
                     QByteArray text;
                     for (int i = 0; i < 200; ++i)
                         text += "Shopping list: milk, bread, tea. Call the garage about the car on Tuesday.\n";
-                    writeFile(t, text);
+                    writeWholeFile(t, text);
                 }};
     case Fixture::LongVob:
         return {"long.vob", "1", [](const QString& t) {
-                    runFfmpeg(lavfi("testsrc2=s=352x288:r=25:d=60") + lavfi("sine=f=300:r=48000:d=60")
+                    runFfmpegOrThrow(lavfi("testsrc2=s=352x288:r=25:d=60") + lavfi("sine=f=300:r=48000:d=60")
                               + QStringList{"-c:v", "mpeg2video", "-b:v", "1500k", "-c:a", "mp2", "-b:a", "192k", "-f",
                                             "vob", t});
                 }};
@@ -152,6 +126,18 @@ Recipe recipeOf(Fixture fixture)
 }
 
 } // namespace
+
+QString fixtureFolder(const QString& family)
+{
+    QString base = qEnvironmentVariable("MORA_TEST_BUILD_DIR");
+    if (base.isEmpty())
+        base = QDir::tempPath();
+    QString folder = base + QStringLiteral("/test-fixtures");
+    if (!family.isEmpty())
+        folder += QLatin1Char('/') + family;
+    QDir().mkpath(folder);
+    return folder;
+}
 
 QString mediaFixture(Fixture fixture)
 {

@@ -25,6 +25,10 @@ enum class Fixture {
     LongVob,         // 60 s MPEG-2 program stream at 352x288, 25 fps, MP2 sound
 };
 
+// The folder in the build tree that keeps the fixtures made on first use, made if
+// needed; `family` names a subfolder of it for one family of fixtures ("bad-inputs-1").
+QString fixtureFolder(const QString& family = QString());
+
 // The host path of the fixture, made if needed. Throws std::runtime_error when the
 // ffmpeg program cannot make it.
 QString mediaFixture(Fixture fixture);
