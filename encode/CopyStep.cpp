@@ -71,18 +71,19 @@ CopyCase examine(Form1& form, const RunOutputs& outputs, const QString& output,
     form.objDrive = fso.GetDrive(fso.GetDriveName(cardRoot));
 
     copy.source = pathInFolder(form.File2->Path(), output);
-    copy.destination = fso.EntryNamed(cardRoot, output);
+    copy.destination = cardRoot + output;
+    const QString entry = fso.EntryNamed(cardRoot, output);
 
     // The file that the copy would replace is compared as a file, not by its name: on a
     // card that ignores letter case, clip.wmv names CLIP.WMV; a link names its target.
     const double sourceBytes = fso.FileSize(copy.source);
-    const auto replaced = fso.IdentityOf(copy.destination);
+    const auto replaced = fso.IdentityOf(entry);
     if (replaced && replaced == fso.IdentityOf(copy.source)) {
         copy.alreadyThere = true;   // the output folder is the card's root
         return copy;
     }
     if (replaced && outputs.isSource(*replaced)) {
-        copy.reason = QStringLiteral("it is a source file (%1)").arg(copy.destination);
+        copy.reason = QStringLiteral("it is a source file (%1)").arg(entry);
         return copy;
     }
     if (card.drive.readOnly || fso.IsReadOnlyVolume(cardRoot)) {
