@@ -8,7 +8,6 @@
 #include "encode/RunOutputs.h"
 #include "encode/RunWait.h"
 #include "platform/PlatformError.h"
-#include "storage/CardAccess.h"
 #include "storage/CardChoice.h"
 #include "storage/CardCopy.h"
 #include "storage/CardQuestion.h"
@@ -28,19 +27,23 @@ QString megabytes(double bytes)
 struct CopyCase {
     QString reason;          // why the output is not copied; empty when it is to be copied
     bool alreadyThere = false;
-    QString hostSource;
-    QString hostDestination;
-    QString windowsSource;
-    QString windowsDestination;
+    QString source;          // drive paths
+    QString destination;
 };
 
-const CardAccess& cardAccess(const Form1& form)
+// The window's file-system object, or one of the copy step's own when there is none.
+const FileSystemObject& fileSystem(const Form1& form, std::optional<FileSystemObject>& ownObject)
 {
-    return form.services().cardAccess ? *form.services().cardAccess : CardAccess::host();
+    if (form.objFSO)
+        return *form.objFSO;
+    if (!ownObject)
+        ownObject.emplace(*form.services().drives);
+    return *ownObject;
 }
 
 // What stands in the way of copying the output to the card.
-CopyCase examine(Form1& form, const RunOutputs& outputs, const QString& output)
+CopyCase examine(Form1& form, const RunOutputs& outputs, const QString& output,
+                 std::optional<FileSystemObject>& ownObject)
 {
     CopyCase copy;
     const QString letter = form.strStorage;
@@ -64,26 +67,23 @@ CopyCase examine(Form1& form, const RunOutputs& outputs, const QString& output)
         copy.reason = QStringLiteral("drive %1: now holds another medium than the card chosen").arg(letter);
         return copy;
     }
-    std::optional<FileSystemObject> ownObject;
-    const FileSystemObject& fso = form.objFSO ? *form.objFSO : ownObject.emplace(*form.services().drives);
+    const FileSystemObject& fso = fileSystem(form, ownObject);
     form.objDrive = fso.GetDrive(fso.GetDriveName(cardRoot));
 
-    copy.windowsSource = pathInFolder(form.File2->Path(), output);
-    copy.windowsDestination = cardRoot + output;
-    copy.hostSource = form.services().drives->toHostPath(copy.windowsSource);
-    const CardAccess& access = cardAccess(form);
-    copy.hostDestination = access.fileNamed(card.drive.hostRoot, output);
+    copy.source = pathInFolder(form.File2->Path(), output);
+    copy.destination = cardRoot + output;
+    const QString entry = fso.EntryNamed(cardRoot, output);
 
     // The file that the copy would replace is compared as a file, not by its name: on a
     // card that ignores letter case, clip.wmv names CLIP.WMV; a link names its target.
-    const double sourceBytes = fso.FileSize(copy.windowsSource);
-    const auto replaced = access.identity(copy.hostDestination);
-    if (replaced && replaced == access.identity(copy.hostSource)) {
+    const double sourceBytes = fso.FileSize(copy.source);
+    const auto replaced = fso.IdentityOf(entry);
+    if (replaced && replaced == fso.IdentityOf(copy.source)) {
         copy.alreadyThere = true;   // the output folder is the card's root
         return copy;
     }
     if (replaced && outputs.isSource(*replaced)) {
-        copy.reason = QStringLiteral("it is a source file (%1)").arg(cardRoot + copy.hostDestination.section(QLatin1Char('/'), -1));
+        copy.reason = QStringLiteral("it is a source file (%1)").arg(entry);
         return copy;
     }
     if (card.drive.readOnly || fso.IsReadOnlyVolume(cardRoot)) {
@@ -144,6 +144,7 @@ void copyOutputsToCard(Form1& form, RunWait& wait, const RunOutputs& outputs)
     form.intCount = 0;
 
     CopyUnderWay copying(wait);
+    std::optional<FileSystemObject> ownObject;
     QStringList notCopied;
     const int entries = form.File1->ListCount();
     for (int index = 0; index < entries && !wait.windowClosing(); ++index) {
@@ -161,14 +162,13 @@ void copyOutputsToCard(Form1& form, RunWait& wait, const RunOutputs& outputs)
             copy.reason = copyStopped;
         } else {
             try {
-                copy = examine(form, outputs, output);
+                copy = examine(form, outputs, output, ownObject);
             } catch (const PlatformError& error) {
                 copy.reason = error.description();
             }
         }
         if (copy.reason.isEmpty() && !copy.alreadyThere) {
-            CardCopy job(copy.hostSource, copy.hostDestination, copy.windowsSource, copy.windowsDestination,
-                         cardAccess(form));
+            CardCopy job(fileSystem(form, ownObject), copy.source, copy.destination);
             QObject::connect(&job, &CardCopy::finished, &wait, [&wait] { wait.wake(); });
             QTimer bar;
             bar.setInterval(50);

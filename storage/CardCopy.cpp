@@ -1,13 +1,16 @@
 #include "storage/CardCopy.h"
 
 #include "platform/PlatformError.h"
-#include "platform/host/SafeFileWriting.h"
+#include "platform/host/FileSystemObject.h"
 
-CardCopy::CardCopy(const QString& hostSource, const QString& hostDestination, const QString& windowsSource,
-                   const QString& windowsDestination, const CardAccess& card)
-    : m_hostSource(hostSource), m_hostDestination(hostDestination), m_windowsSource(windowsSource),
-      m_windowsDestination(windowsDestination), m_card(card)
+CardCopy::CardCopy(const FileSystemObject& fso, const QString& source, const QString& destination)
 {
+    // A path that names no drive fails the copy as any other failure does, once started.
+    try {
+        m_copy.emplace(fso.PrepareCopy(source, destination));
+    } catch (const PlatformError& error) {
+        m_failure = error.description();
+    }
 }
 
 CardCopy::~CardCopy()
@@ -39,15 +42,16 @@ QString CardCopy::failure() const
 
 void CardCopy::copy()
 {
+    if (!m_copy)
+        return;
     CopyWatch watch;
     watch.cancelled = [this] { return m_cancel.load(); };
     watch.pieceWritten = [this](qint64 done, qint64 total) {
         m_total.store(total);
         m_done.store(done);
-        m_card.pieceWritten(m_hostDestination, done, total);
     };
     try {
-        copyWholeFile(m_hostSource, m_windowsSource, m_hostDestination, m_windowsDestination, watch);
+        m_copy->run(watch);
     } catch (const PlatformError& error) {
         m_failure = error.description();
     }

@@ -1,22 +1,30 @@
 #pragma once
 
-#include "storage/CardAccess.h"
+#include "platform/host/WholeFileCopy.h"
 
 #include <QObject>
 #include <QString>
 #include <atomic>
+#include <optional>
 #include <thread>
+
+class FileSystemObject;
 
 // Copies one output file onto the card on a thread of its own, so that the window goes
 // on painting during a long copy. The copy is written under a temporary name in the
 // card's folder and takes its own name only when it is complete: a copy that fails or
 // is cancelled leaves no partial file, and an older file of that name stays as it was.
+//
+// The file-system object resolves the drive paths when the CardCopy is made, on the
+// window's thread; the copying thread then works only on that WholeFileCopy of its own.
+// The drive map would answer any thread (each lookup takes its lock), but the window's
+// file-system object goes when the window closes, which may happen while a copy runs.
 class CardCopy : public QObject {
     Q_OBJECT
 public:
-    // windowsDestination names the copy in failure descriptions ("E:\clip.wmv").
-    CardCopy(const QString& hostSource, const QString& hostDestination, const QString& windowsSource,
-             const QString& windowsDestination, const CardAccess& card = CardAccess::host());
+    // source and destination are drive paths ("C:\Out\clip.wmv", "E:\clip.wmv"), which
+    // also name the files in failure descriptions.
+    CardCopy(const FileSystemObject& fso, const QString& source, const QString& destination);
     // Cancels a copy still under way and waits for its thread.
     ~CardCopy() override;
     CardCopy(const CardCopy&) = delete;
@@ -37,11 +45,7 @@ signals:
 private:
     void copy();
 
-    const QString m_hostSource;
-    const QString m_hostDestination;
-    const QString m_windowsSource;
-    const QString m_windowsDestination;
-    const CardAccess& m_card;
+    std::optional<WholeFileCopy> m_copy;   // empty when the paths could not be resolved
     std::thread m_thread;
     std::atomic<bool> m_cancel{false};
     std::atomic<bool> m_finished{false};

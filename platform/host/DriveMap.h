@@ -42,7 +42,8 @@ public:
     const Sources& sources() const { return m_sources; }
     // Media come and go while the program runs (a card put into a reader after start-up),
     // so each lookup re-reads the mount table and the drives file; a medium keeps its
-    // letter for as long as it stays mounted.
+    // letter for as long as it stays mounted. A lookup does so under the map's lock, so
+    // any thread may ask.
     QList<DriveEntry> drives() const;                  // in letter order
     std::optional<DriveEntry> drive(QChar letter) const;
 

@@ -124,6 +124,11 @@ void FileSystemObject::CopyFile(const QString& source, const QString& destinatio
     copyWholeFile(hostSource, source, hostDestination, destination);
 }
 
+WholeFileCopy FileSystemObject::PrepareCopy(const QString& source, const QString& destination) const
+{
+    return WholeFileCopy(m_drives.toHostPath(source), source, m_drives.toHostPath(destination), destination);
+}
+
 void FileSystemObject::WriteFileAtomically(const QString& path, const QByteArray& content) const
 {
     writeWholeFile(m_drives.toHostPath(path), content, path);
@@ -132,6 +137,12 @@ void FileSystemObject::WriteFileAtomically(const QString& path, const QByteArray
 std::optional<FileIdentity> FileSystemObject::IdentityOf(const QString& path) const
 {
     return fileIdentity(m_drives.toHostPath(path));
+}
+
+QString FileSystemObject::EntryNamed(const QString& folder, const QString& name) const
+{
+    const QString host = resolveOnHost(m_drives.toHostPath(folder), {name});
+    return withTrailingBackslash(folder) + host.section(QLatin1Char('/'), -1);
 }
 
 std::optional<bool> FileSystemObject::SameFolder(const QString& folderA, const QString& folderB) const

@@ -2,6 +2,7 @@
 
 #include "platform/host/DriveMap.h"
 #include "platform/host/FileIdentity.h"
+#include "platform/host/WholeFileCopy.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -51,6 +52,11 @@ public:
     bool DriveExists(const QString& root) const;
     // Copies under the same name into the folder (ending in "\"), replacing a file there.
     void CopyFile(const QString& source, const QString& destinationFolder) const;
+    // A copy of the source file onto the destination file, replacing it, resolved now and
+    // run later, on any thread, by WholeFileCopy::run (the card copy runs it on a thread of
+    // its own). Throws when either path names no drive. Virtual so that tests can act at a
+    // chosen piece of a copy.
+    virtual WholeFileCopy PrepareCopy(const QString& source, const QString& destination) const;
     // Writes the whole file through a temporary file in the same folder renamed over the
     // old one, so a failure never leaves a truncated file behind.
     void WriteFileAtomically(const QString& path, const QByteArray& content) const;
@@ -58,6 +64,11 @@ public:
     // Which file the path names, following links; empty when it names none. Throws when
     // the path cannot be resolved.
     std::optional<FileIdentity> IdentityOf(const QString& path) const;
+    // The path of the entry that the name names in the folder: the exact name, or an
+    // entry whose name differs from it only in letter case when the exact name is missing;
+    // the folder and the name as given when neither is there. Throws when the folder
+    // cannot be resolved. Virtual so that tests can give a card that ignores letter case.
+    virtual QString EntryNamed(const QString& folder, const QString& name) const;
     // Whether the two paths name one folder on the host, whatever their spelling; empty
     // when either cannot be resolved.
     std::optional<bool> SameFolder(const QString& folderA, const QString& folderB) const;

@@ -6,7 +6,6 @@ class DriveMap;
 class MessageBoxes;
 class Clock;
 class ProgramStarter;
-class CardAccess;
 
 // The outside facilities a window works with. The program passes the real ones;
 // tests pass a temporary drive map, scripted message boxes and a set clock.
@@ -15,8 +14,6 @@ struct Services {
     MessageBoxes* boxes = nullptr;
     Clock* clock = nullptr;
     ProgramStarter* starter = nullptr;
-    // How the copy step sees the files on a storage card; null means the host's own view.
-    const CardAccess* cardAccess = nullptr;
     // The folder from which the program runs, as a Windows path without trailing "\".
     QString programFolder;
     // The Windows directory that GetWindowsDir reports; empty means the drive map's.

@@ -9,6 +9,7 @@
 #include <QStorageInfo>
 #include <QtTest>
 #include <functional>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -99,6 +100,10 @@ private slots:
     void copyFileFailsAndChangesNothing_data();
     void copyFileFailsAndChangesNothing();
     void copyFileRespectsWriteProtection();
+    void entryNamed_data();
+    void entryNamed();
+    void preparedCopyRunsOnAnotherThreadAfterItsMakerIsGone();
+    void preparingACopyOffTheDrivesFails();
     void writeFileAtomically();
     void writeFileAtomicallyFails_data();
     void writeFileAtomicallyFails();
@@ -440,6 +445,84 @@ void TestFileSystemObject::copyFileRespectsWriteProtection()
     QVERIFY(!QFile::exists(world.card + "/clip.wmv"));
 
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void TestFileSystemObject::entryNamed_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("entry");
+
+    QTest::newRow("exact name") << "D:\\Upper\\" << "CLIP.WMV" << "D:\\Upper\\CLIP.WMV";
+    QTest::newRow("name in another case") << "D:\\Upper\\" << "clip.wmv" << "D:\\Upper\\CLIP.WMV";
+    QTest::newRow("exact name beside one in another case") << "D:\\Both\\" << "clip.wmv" << "D:\\Both\\clip.wmv";
+    QTest::newRow("no such entry") << "D:\\Upper\\" << "new.wmv" << "D:\\Upper\\new.wmv";
+    QTest::newRow("folder in another case, without separator") << "d:\\upper" << "clip.wmv" << "d:\\upper\\CLIP.WMV";
+    QTest::newRow("card root") << "D:\\" << "CLIPS" << "D:\\Clips";
+}
+
+void TestFileSystemObject::entryNamed()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    QFETCH(QString, entry);
+    World world;
+    world.host.writeFile(world.card + "/Upper/CLIP.WMV", "older");
+    world.host.writeFile(world.card + "/Both/clip.wmv", "lower");
+    world.host.writeFile(world.card + "/Both/CLIP.WMV", "upper");
+
+    QCOMPARE(world.fso.EntryNamed(folder, name), entry);
+}
+
+void TestFileSystemObject::preparedCopyRunsOnAnotherThreadAfterItsMakerIsGone()
+{
+    World world;
+    QByteArray video;
+    for (int i = 0; video.size() < 3 * 1024 * 1024 + 1234; ++i)
+        video.append(QByteArray::number(i)).append(' ');
+    world.host.writeFile(world.host.driveC() + "/Out/long.wmv", video);
+    world.host.writeFile(world.card + "/Upper/CLIP.WMV", "older");
+
+    std::optional<WholeFileCopy> copy;
+    {
+        const FileSystemObject maker(world.drives);
+        copy.emplace(maker.PrepareCopy("C:\\Out\\long.wmv", "D:\\upper\\clip.wmv"));
+    }
+    QList<qint64> pieces;
+    qint64 total = 0;
+    copy->setAfterEachPiece([&](qint64 done, qint64 all) {
+        pieces << done;
+        total = all;
+    });
+    QString failureText;
+    std::thread copying([&] {
+        try {
+            copy->run(CopyWatch{});
+        } catch (const PlatformError& error) {
+            failureText = error.description();
+        }
+    });
+    copying.join();
+
+    QCOMPARE(failureText, QString());
+    QCOMPARE(copy->source(), QStringLiteral("C:\\Out\\long.wmv"));
+    QCOMPARE(copy->destination(), QStringLiteral("D:\\upper\\clip.wmv"));
+    // The entry named in another case is the one replaced.
+    QCOMPARE(everythingIn(world.card + "/Upper"), QStringList{QStringLiteral("CLIP.WMV")});
+    QVERIFY(contentOf(world.card + "/Upper/CLIP.WMV", missing) == video);
+    QVERIFY(pieces.size() > 1);
+    QCOMPARE(pieces.last(), qint64(video.size()));
+    QCOMPARE(total, qint64(video.size()));
+}
+
+void TestFileSystemObject::preparingACopyOffTheDrivesFails()
+{
+    World world;
+    QCOMPARE(failure([&] { world.fso.PrepareCopy("C:\\Out\\clip.wmv", "Q:\\clip.wmv"); }),
+             QStringLiteral("Path not found: Q:\\clip.wmv (there is no drive Q:)"));
+    QCOMPARE(failure([&] { world.fso.PrepareCopy("Q:\\clip.wmv", "D:\\clip.wmv"); }),
+             QStringLiteral("Path not found: Q:\\clip.wmv (there is no drive Q:)"));
+    QCOMPARE(everythingIn(world.card), QStringList{QStringLiteral("Clips")});
 }
 
 void TestFileSystemObject::writeFileAtomically()

@@ -1,10 +1,11 @@
 // The copy of one file onto a card on a thread of its own: complete, or nothing of it.
+#include "FakeCards.h"
+#include "common/TestFiles.h"
 #include "storage/CardCopy.h"
 
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -13,12 +14,6 @@ namespace {
 QStringList everythingIn(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-QByteArray contentOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
 }
 
 // Waits in an event loop, as the window does, until the copy reports that it is done.
@@ -40,11 +35,10 @@ class CardCopyTest : public QObject {
 private slots:
     void init()
     {
-        QVERIFY(m_dir.isValid());
-        QDir(m_dir.path()).mkpath(QStringLiteral("out"));
-        QDir(m_dir.path()).mkpath(QStringLiteral("card"));
-        m_source = m_dir.path() + QStringLiteral("/out/clip.wmv");
-        m_card = m_dir.path() + QStringLiteral("/card");
+        QVERIFY(m_prefix.isValid());
+        QDir().mkpath(m_prefix.driveC(QStringLiteral("Out")));
+        m_source = m_prefix.driveC(QStringLiteral("Out/clip.wmv"));
+        m_card = m_cards.insert('E', QStringLiteral("CARD"));
         QByteArray content(3 * (1 << 20) + 123, '\0');
         for (int i = 0; i < content.size(); ++i)
             content[i] = char(i * 7);
@@ -64,21 +58,22 @@ private slots:
     void missingCardFolderIsReported();
 
 private:
-    QTemporaryDir m_dir;
+    moratest::TestPrefix m_prefix;
+    FakeCards m_cards{m_prefix};
+    FileSystemObject m_fso{m_prefix.drives()};
     QString m_source;
     QString m_card;
 };
 
 void CardCopyTest::copiesTheWholeFile()
 {
-    CardCopy copy(m_source, m_card + QStringLiteral("/clip.wmv"), QStringLiteral("C:\\Out\\clip.wmv"),
-                  QStringLiteral("E:\\clip.wmv"));
+    CardCopy copy(m_fso, QStringLiteral("C:\\Out\\clip.wmv"), QStringLiteral("E:\\clip.wmv"));
     copy.start();
     QVERIFY(waitUntilFinished(copy));
     QCOMPARE(copy.failure(), QString());
     QCOMPARE(copy.fraction(), 1.0);
     QCOMPARE(everythingIn(m_card), QStringList{QStringLiteral("clip.wmv")});
-    QCOMPARE(contentOf(m_card + QStringLiteral("/clip.wmv")), contentOf(m_source));
+    QCOMPARE(contentOf(m_card + QStringLiteral("/clip.wmv"), "(missing)"), contentOf(m_source, "(missing)"));
 }
 
 void CardCopyTest::cancelledCopyLeavesTheOlderFileAndNothingElse()
@@ -88,20 +83,18 @@ void CardCopyTest::cancelledCopyLeavesTheOlderFileAndNothingElse()
         QVERIFY(older.open(QIODevice::WriteOnly));
         older.write("an older copy");
     }
-    CardCopy copy(m_source, m_card + QStringLiteral("/clip.wmv"), QStringLiteral("C:\\Out\\clip.wmv"),
-                  QStringLiteral("E:\\clip.wmv"));
+    CardCopy copy(m_fso, QStringLiteral("C:\\Out\\clip.wmv"), QStringLiteral("E:\\clip.wmv"));
     copy.cancel();
     copy.start();
     QVERIFY(waitUntilFinished(copy));
     QCOMPARE(copy.failure(), QStringLiteral("The copy of C:\\Out\\clip.wmv was cancelled."));
     QCOMPARE(everythingIn(m_card), QStringList{QStringLiteral("clip.wmv")});
-    QCOMPARE(contentOf(m_card + QStringLiteral("/clip.wmv")), QByteArray("an older copy"));
+    QCOMPARE(contentOf(m_card + QStringLiteral("/clip.wmv"), "(missing)"), QByteArray("an older copy"));
 }
 
 void CardCopyTest::missingSourceIsReported()
 {
-    CardCopy copy(m_dir.path() + QStringLiteral("/out/none.wmv"), m_card + QStringLiteral("/none.wmv"),
-                  QStringLiteral("C:\\Out\\none.wmv"), QStringLiteral("E:\\none.wmv"));
+    CardCopy copy(m_fso, QStringLiteral("C:\\Out\\none.wmv"), QStringLiteral("E:\\none.wmv"));
     copy.start();
     QVERIFY(waitUntilFinished(copy));
     QCOMPARE(copy.failure(), QStringLiteral("File not found: C:\\Out\\none.wmv"));
@@ -110,12 +103,13 @@ void CardCopyTest::missingSourceIsReported()
 
 void CardCopyTest::missingCardFolderIsReported()
 {
-    CardCopy copy(m_source, m_dir.path() + QStringLiteral("/gone/clip.wmv"), QStringLiteral("C:\\Out\\clip.wmv"),
-                  QStringLiteral("E:\\clip.wmv"));
+    // The card is taken out with its folder.
+    QVERIFY(QDir(m_card).removeRecursively());
+    CardCopy copy(m_fso, QStringLiteral("C:\\Out\\clip.wmv"), QStringLiteral("E:\\clip.wmv"));
     copy.start();
     QVERIFY(waitUntilFinished(copy));
     QVERIFY2(copy.failure().contains(QStringLiteral("E:\\clip.wmv")), qPrintable(copy.failure()));
-    QVERIFY(!QFileInfo::exists(m_dir.path() + QStringLiteral("/gone")));
+    QVERIFY(!QFileInfo::exists(m_card));
 }
 
 QTEST_GUILESS_MAIN(CardCopyTest)

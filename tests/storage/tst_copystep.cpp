@@ -6,8 +6,7 @@
 #include "app/controls/FileListBox.h"
 #include "app/controls/PictureButton.h"
 #include "encode/RunWait.h"
-#include "platform/host/HostPathResolver.h"
-#include "storage/CardAccess.h"
+#include "common/TestFiles.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -28,11 +27,6 @@
 using moratest::Fixture;
 
 namespace {
-
-QStringList filesIn(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-}
 
 // A window with a.avi and b.dat selected and the card in E chosen through the scan.
 struct CopyRun {
@@ -78,18 +72,20 @@ bool copyUnderWay(Form1& form)
     return RunWait::of(form) && !form.Line1->isHidden() && bar > 0 && bar < 100;
 }
 
-// The card as the host sees it, except that the copy of the named output is held after
-// its first piece while the window's thread runs an action; the copy goes on once the
-// action has returned.
-class HeldCopy : public CardAccess {
+// Holds the copy of the named output after its first piece while the window's thread runs
+// an action; the copy goes on once the action has returned. It outlives the file-system
+// object that sets it on the copy, which the window drops when it closes.
+class Hold {
 public:
-    HeldCopy(Form1& form, QString output, std::function<void()> action)
+    Hold(Form1& form, QString output, std::function<void()> action)
         : m_form(form), m_output(std::move(output)), m_action(std::move(action)) {}
     bool held() const { return m_held.load(); }
+    const QString& output() const { return m_output; }
 
-    void pieceWritten(const QString& hostDestination, qint64, qint64) const override
+    // On the copying thread, after a piece has been written.
+    void pieceWritten()
     {
-        if (QFileInfo(hostDestination).fileName() != m_output || m_held.exchange(true))
+        if (m_held.exchange(true))
             return;
         QSemaphore ran;
         QMetaObject::invokeMethod(&m_form, [this, &ran] {
@@ -104,21 +100,43 @@ private:
     Form1& m_form;
     const QString m_output;
     const std::function<void()> m_action;
-    mutable std::atomic<bool> m_held{false};
+    std::atomic<bool> m_held{false};
 };
 
-// A card that ignores letter case, as FAT does: any spelling of a name finds the entry,
-// and the lookup of the exact name never fails over to another spelling.
-class CaseBlindCard : public CardAccess {
+// The window's file-system object, except that the copy of the hold's output is held.
+class HeldCopy : public FileSystemObject {
 public:
-    QString fileNamed(const QString& hostFolder, const QString& name) const override
+    HeldCopy(const DriveMap& drives, std::shared_ptr<Hold> hold) : FileSystemObject(drives), m_hold(std::move(hold)) {}
+
+    WholeFileCopy PrepareCopy(const QString& source, const QString& destination) const override
     {
-        return hostFolder + QLatin1Char('/') + name;
+        WholeFileCopy copy = FileSystemObject::PrepareCopy(source, destination);
+        if (destination.section(QLatin1Char('\\'), -1) == m_hold->output())
+            copy.setAfterEachPiece([hold = m_hold](qint64, qint64) { hold->pieceWritten(); });
+        return copy;
     }
-    std::optional<FileIdentity> identity(const QString& hostPath) const override
+
+private:
+    const std::shared_ptr<Hold> m_hold;
+};
+
+// Makes the window's file-system object hold the copy of the output while the action runs.
+std::shared_ptr<Hold> holdCopy(RunWindow& run, const QString& output, std::function<void()> action)
+{
+    auto hold = std::make_shared<Hold>(run.form(), output, std::move(action));
+    run.form().objFSO = std::make_unique<HeldCopy>(run.prefix().drives(), hold);
+    return hold;
+}
+
+// A card that ignores letter case, as FAT does: any spelling of a name finds the entry,
+// and the lookup of the exact name never fails over to another spelling. (The identity of
+// a path already finds an entry under any spelling when the exact name is missing.)
+class CaseBlindCard : public FileSystemObject {
+public:
+    using FileSystemObject::FileSystemObject;
+    QString EntryNamed(const QString& folder, const QString& name) const override
     {
-        const QFileInfo path(hostPath);
-        return fileIdentity(resolveOnHost(path.absolutePath(), {path.fileName()}));
+        return folder + name;
     }
 };
 
@@ -184,7 +202,7 @@ void CopyStepTest::outputsReachTheCard()
     c.run.clickStart();
 
     QCOMPARE(c.run.boxes().texts(), QStringList());
-    QCOMPARE(filesIn(card), (QStringList{"a.wmv", "b.wmv"}));
+    QCOMPARE(filesIn(card, QDir::System), (QStringList{"a.wmv", "b.wmv"}));
     for (const QString name : {"a.wmv", "b.wmv"})
         QCOMPARE(fileBytes(card + QLatin1Char('/') + name), fileBytes(c.run.outputFile(name)));
     QCOMPARE(c.form().ProgressBar1->value(), 0);
@@ -237,11 +255,11 @@ void CopyStepTest::cardThatCannotTakeTheOutputs()
     QCOMPARE(box.buttons, MsgButtons::OK);
     const QRegularExpression listing(QStringLiteral("^Not copied to the storage card:\r\na\\.wmv: %1\r\nb\\.wmv: %1$").arg(reason));
     QVERIFY2(listing.match(box.text).hasMatch(), qPrintable(box.text));
-    QCOMPARE(filesIn(card), QStringList());
+    QCOMPARE(filesIn(card, QDir::System), QStringList());
     if (!otherCard.isEmpty())
-        QCOMPARE(filesIn(otherCard), QStringList());
+        QCOMPARE(filesIn(otherCard, QDir::System), QStringList());
     // The outputs themselves are there.
-    QCOMPARE(filesIn(c.run.outputFolder()), (QStringList{"a.wmv", "b.wmv"}));
+    QCOMPARE(filesIn(c.run.outputFolder(), QDir::System), (QStringList{"a.wmv", "b.wmv"}));
 }
 
 void CopyStepTest::stoppedFileWithoutOutputIsListed()
@@ -271,7 +289,7 @@ void CopyStepTest::stoppedFileWithoutOutputIsListed()
     QCOMPARE(c.run.boxes().texts(),
              QStringList{QStringLiteral("Not copied to the storage card:\r\n"
                                         "b.wmv: no output was written (its file was stopped before any output was written)")});
-    QCOMPARE(filesIn(card), QStringList{QStringLiteral("a.wmv")});
+    QCOMPARE(filesIn(card, QDir::System), QStringList{QStringLiteral("a.wmv")});
     QCOMPARE(fileBytes(card + QStringLiteral("/a.wmv")), fileBytes(c.run.outputFile(QStringLiteral("a.wmv"))));
 }
 
@@ -292,7 +310,7 @@ void CopyStepTest::sourceOnTheCardIsNeverReplaced()
              QStringList{QStringLiteral("Not copied to the storage card:\r\n"
                                         "CLIP.wmv: it is a source file (E:\\CLIP.WMV)")});
     QCOMPARE(fileBytes(card + QStringLiteral("/CLIP.WMV")), sourceBytes);
-    QCOMPARE(filesIn(card), (QStringList{"CLIP.WMV", "a.avi", "a.wmv"}));
+    QCOMPARE(filesIn(card, QDir::System), (QStringList{"CLIP.WMV", "a.avi", "a.wmv"}));
     QCOMPARE(fileBytes(card + QStringLiteral("/a.wmv")), fileBytes(c.run.outputFile(QStringLiteral("a.wmv"))));
 }
 
@@ -315,13 +333,12 @@ void CopyStepTest::cardFileThatIsASourceIsNeverReplaced()
     const QString source = card + (kind == QLatin1String("case") ? QStringLiteral("/CLIP.WMV") : QStringLiteral("/clip.avi"));
     QVERIFY(QFile::copy(moratest::mediaFixture(kind == QLatin1String("case") ? Fixture::Wmv : Fixture::Avi), source));
     const QByteArray sourceBytes = fileBytes(source);
-    CaseBlindCard caseBlind;
     if (kind == QLatin1String("hard link"))
         QCOMPARE(::link(QFile::encodeName(source).constData(), QFile::encodeName(card + QStringLiteral("/clip.wmv")).constData()), 0);
     else if (kind == QLatin1String("symbolic link"))
         QVERIFY(QFile::link(QStringLiteral("clip.avi"), card + QStringLiteral("/clip.wmv")));
     else
-        c.form().services().cardAccess = &caseBlind;
+        c.form().objFSO = std::make_unique<CaseBlindCard>(c.run.prefix().drives());
     const QStringList before = everythingOn(card);
     c.form().File1->setPath(QStringLiteral("E:\\"));
     c.run.select({QFileInfo(source).fileName()});
@@ -355,7 +372,7 @@ void CopyStepTest::outputsReachTheCardUnderTheRunsNames()
 
     QCOMPARE(c.run.boxes().texts(), QStringList());
     QCOMPARE(fileBytes(c.run.inputFile(QStringLiteral("clip.wmv"))), ownVideo);
-    QCOMPARE(filesIn(card), (QStringList{"clip_2.wmv", "clip_3.wmv"}));
+    QCOMPARE(filesIn(card, QDir::System), (QStringList{"clip_2.wmv", "clip_3.wmv"}));
     for (const QString name : {"clip_2.wmv", "clip_3.wmv"})
         QCOMPARE(fileBytes(card + QLatin1Char('/') + name), fileBytes(c.run.inputFile(name)));
 }
@@ -375,7 +392,7 @@ void CopyStepTest::windowGoesOnDuringALongCopy()
     });
     bool barMoved = false;
     bool runControlsLocked = false;
-    HeldCopy held(form, QStringLiteral("a.wmv"), [&] {
+    const auto held = holdCopy(c.run, QStringLiteral("a.wmv"), [&] {
         // The window goes on while the copy is held part-way: its bar shows the share copied.
         barMoved = QTest::qWaitFor([&] { return copyUnderWay(form); }, 20000);
         runControlsLocked = !form.cmdStart->isEnabled() && !form.cmdReset->isEnabled() && !form.File1->isEnabled()
@@ -383,15 +400,14 @@ void CopyStepTest::windowGoesOnDuringALongCopy()
         // A start while the copy runs (the timer's, or any handler's) begins nothing.
         form.cmdStart_Click();
     });
-    form.services().cardAccess = &held;
     c.run.clickStart();
 
-    QVERIFY(held.held());
+    QVERIFY(held->held());
     QVERIFY(barMoved);
     QVERIFY(runControlsLocked);
     QCOMPARE(startsSeen, 1);
     QCOMPARE(c.run.boxes().texts(), QStringList());
-    QCOMPARE(filesIn(card), QStringList{QStringLiteral("a.wmv")});
+    QCOMPARE(filesIn(card, QDir::System), QStringList{QStringLiteral("a.wmv")});
     QCOMPARE(QFileInfo(card + QStringLiteral("/a.wmv")).size(), bytes);
     QCOMPARE(fileBytes(card + QStringLiteral("/a.wmv")), fileBytes(c.run.outputFile(QStringLiteral("a.wmv"))));
     QVERIFY(form.cmdStart->isEnabled());
@@ -405,11 +421,10 @@ void CopyStepTest::closingDuringTheCopyLeavesNoPartialFile()
     growOutputWhenWritten(c.run, QStringLiteral("a.wmv"), 3LL << 20);
 
     Form1& form = c.form();
-    HeldCopy held(form, QStringLiteral("a.wmv"), [&] { form.close(); });
-    form.services().cardAccess = &held;
+    const auto held = holdCopy(c.run, QStringLiteral("a.wmv"), [&] { form.close(); });
     c.run.clickStart();
 
-    QVERIFY(held.held());
+    QVERIFY(held->held());
     // The copy under way is dropped whole: no partial file and no temporary one.
     QCOMPARE(everythingOn(card), QStringList());
 }
@@ -422,7 +437,7 @@ void CopyStepTest::stopDuringTheCopyEndsItAfterTheFileInHand()
 
     Form1& form = c.form();
     bool lockedAfterStop = false;
-    HeldCopy held(form, QStringLiteral("a.wmv"), [&] {
+    const auto held = holdCopy(c.run, QStringLiteral("a.wmv"), [&] {
         QTest::mouseClick(form.cmdStop, Qt::LeftButton);
         // Reset, were it clickable, would point the file list elsewhere under the copy.
         QTest::mouseClick(form.cmdReset, Qt::LeftButton);
@@ -430,16 +445,15 @@ void CopyStepTest::stopDuringTheCopyEndsItAfterTheFileInHand()
                           && !form.cmdOutput->isEnabled() && !form.File1->isEnabled() && !form.Combo1->isEnabled()
                           && !form.mnuAudio->isEnabled() && !form.mnuTimer->isEnabled();
     });
-    form.services().cardAccess = &held;
     c.run.clickStart();
 
-    QVERIFY(held.held());
+    QVERIFY(held->held());
     QVERIFY2(lockedAfterStop, "Stop during the copy gave the run's controls back");
     QCOMPARE(c.run.boxes().texts(),
              QStringList{QStringLiteral("Not copied to the storage card:\r\na.wmv: copy stopped\r\nb.wmv: copy stopped")});
     QCOMPARE(everythingOn(card), QStringList());
     QCOMPARE(form.File1->Path(), QStringLiteral("C:\\In"));
-    QCOMPARE(filesIn(c.run.outputFolder()), (QStringList{"a.wmv", "b.wmv"}));
+    QCOMPARE(filesIn(c.run.outputFolder(), QDir::System), (QStringList{"a.wmv", "b.wmv"}));
     // The copy step has ended: the controls are back.
     QVERIFY(form.cmdStart->isEnabled());
     QVERIFY(form.File1->isEnabled());
@@ -457,16 +471,14 @@ void CopyStepTest::cardFillingUpDuringACopy()
     // is copied.
     growOutputWhenWritten(c.run, QStringLiteral("a.wmv"), 3LL << 20);
     growOutputWhenWritten(c.run, QStringLiteral("b.wmv"), 3LL << 20);
-    Form1& form = c.form();
-    HeldCopy held(form, QStringLiteral("a.wmv"), [&] {
+    const auto held = holdCopy(c.run, QStringLiteral("a.wmv"), [&] {
         QFile filler(card + QStringLiteral("/filler"));
         if (!filler.open(QIODevice::WriteOnly) || filler.write(QByteArray(2560 * 1024, 'x')) != 2560 * 1024)
             qFatal("cannot fill the card");
     });
-    form.services().cardAccess = &held;
     c.run.clickStart();
 
-    QVERIFY(held.held());
+    QVERIFY(held->held());
     QCOMPARE(c.run.boxes().boxes().size(), 1);
     const QString text = c.run.boxes().boxes().first().text;
     const QRegularExpression listing(QStringLiteral("^Not copied to the storage card:\r\n"
@@ -474,7 +486,7 @@ void CopyStepTest::cardFillingUpDuringACopy()
                                                     "b\\.wmv: not enough free space on the card \\(3\\.00 MB needed, 1\\.\\d\\d MB free\\)$"));
     QVERIFY2(listing.match(text).hasMatch(), qPrintable(text));
     QCOMPARE(everythingOn(card), QStringList{QStringLiteral("filler")});
-    QCOMPARE(filesIn(c.run.outputFolder()), (QStringList{"a.wmv", "b.wmv"}));
+    QCOMPARE(filesIn(c.run.outputFolder(), QDir::System), (QStringList{"a.wmv", "b.wmv"}));
     QCOMPARE(QFileInfo(c.run.outputFile(QStringLiteral("a.wmv"))).size(), 3LL << 20);
 }
 
@@ -483,15 +495,13 @@ void CopyStepTest::cardFolderRemovedDuringACopy()
     CopyRun c;
     const QString card = c.chooseCard();
     growOutputWhenWritten(c.run, QStringLiteral("a.wmv"), 3LL << 20);
-    Form1& form = c.form();
-    HeldCopy held(form, QStringLiteral("a.wmv"), [&] {
+    const auto held = holdCopy(c.run, QStringLiteral("a.wmv"), [&] {
         if (!QDir(card).removeRecursively())
             qFatal("cannot take the card out");
     });
-    form.services().cardAccess = &held;
     c.run.clickStart();
 
-    QVERIFY(held.held());
+    QVERIFY(held->held());
     QCOMPARE(c.run.boxes().boxes().size(), 1);
     const QString text = c.run.boxes().boxes().first().text;
     const QRegularExpression listing(QStringLiteral("^Not copied to the storage card:\r\n"
@@ -499,7 +509,7 @@ void CopyStepTest::cardFolderRemovedDuringACopy()
                                                     "b\\.wmv: there is no card in drive E:$"));
     QVERIFY2(listing.match(text).hasMatch(), qPrintable(text));
     QVERIFY(!QFileInfo::exists(card));
-    QCOMPARE(filesIn(c.run.outputFolder()), (QStringList{"a.wmv", "b.wmv"}));
+    QCOMPARE(filesIn(c.run.outputFolder(), QDir::System), (QStringList{"a.wmv", "b.wmv"}));
 }
 
 QTEST_MAIN(CopyStepTest)
