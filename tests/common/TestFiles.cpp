@@ -9,6 +9,11 @@ QStringList filesIn(const QString& folder, QDir::Filters also)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | also, QDir::Name);
 }
 
+QStringList everyEntryIn(const QString& folder)
+{
+    return filesIn(folder, QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+}
+
 QByteArray contentOf(const QString& hostPath, const QByteArray& whenMissing)
 {
     QFile file(hostPath);

@@ -13,6 +13,10 @@
 // copy may leave).
 QStringList filesIn(const QString& folder, QDir::Filters also = {});
 
+// Every entry of a host folder, folders and hidden and system entries included, sorted by
+// name: what a test sees when nothing a copy leaves behind may escape it.
+QStringList everyEntryIn(const QString& folder);
+
 // The whole content of a host file, or `whenMissing` when it cannot be read.
 QByteArray contentOf(const QString& hostPath, const QByteArray& whenMissing = {});
 

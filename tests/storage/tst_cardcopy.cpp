@@ -11,11 +11,6 @@
 
 namespace {
 
-QStringList everythingIn(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
 // Waits in an event loop, as the window does, until the copy reports that it is done.
 bool waitUntilFinished(CardCopy& copy)
 {
@@ -72,7 +67,7 @@ void CardCopyTest::copiesTheWholeFile()
     QVERIFY(waitUntilFinished(copy));
     QCOMPARE(copy.failure(), QString());
     QCOMPARE(copy.fraction(), 1.0);
-    QCOMPARE(everythingIn(m_card), QStringList{QStringLiteral("clip.wmv")});
+    QCOMPARE(everyEntryIn(m_card), QStringList{QStringLiteral("clip.wmv")});
     QCOMPARE(contentOf(m_card + QStringLiteral("/clip.wmv"), "(missing)"), contentOf(m_source, "(missing)"));
 }
 
@@ -88,7 +83,7 @@ void CardCopyTest::cancelledCopyLeavesTheOlderFileAndNothingElse()
     copy.start();
     QVERIFY(waitUntilFinished(copy));
     QCOMPARE(copy.failure(), QStringLiteral("The copy of C:\\Out\\clip.wmv was cancelled."));
-    QCOMPARE(everythingIn(m_card), QStringList{QStringLiteral("clip.wmv")});
+    QCOMPARE(everyEntryIn(m_card), QStringList{QStringLiteral("clip.wmv")});
     QCOMPARE(contentOf(m_card + QStringLiteral("/clip.wmv"), "(missing)"), QByteArray("an older copy"));
 }
 
@@ -98,7 +93,7 @@ void CardCopyTest::missingSourceIsReported()
     copy.start();
     QVERIFY(waitUntilFinished(copy));
     QCOMPARE(copy.failure(), QStringLiteral("File not found: C:\\Out\\none.wmv"));
-    QCOMPARE(everythingIn(m_card), QStringList());
+    QCOMPARE(everyEntryIn(m_card), QStringList());
 }
 
 void CardCopyTest::missingCardFolderIsReported()

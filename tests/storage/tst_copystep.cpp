@@ -140,12 +140,6 @@ public:
     }
 };
 
-// Everything on the card, temporary files included.
-QStringList everythingOn(const QString& card)
-{
-    return QDir(card).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
 // A small RAM file system mounted over a folder, as a small card.
 class SmallCard {
 public:
@@ -339,7 +333,7 @@ void CopyStepTest::cardFileThatIsASourceIsNeverReplaced()
         QVERIFY(QFile::link(QStringLiteral("clip.avi"), card + QStringLiteral("/clip.wmv")));
     else
         c.form().objFSO = std::make_unique<CaseBlindCard>(c.run.prefix().drives());
-    const QStringList before = everythingOn(card);
+    const QStringList before = everyEntryIn(card);
     c.form().File1->setPath(QStringLiteral("E:\\"));
     c.run.select({QFileInfo(source).fileName()});
     c.run.clickStart();
@@ -348,7 +342,7 @@ void CopyStepTest::cardFileThatIsASourceIsNeverReplaced()
     QCOMPARE(c.run.boxes().texts(),
              QStringList{QStringLiteral("Not copied to the storage card:\r\n%1: it is a source file (E:\\%1)").arg(output)});
     QCOMPARE(fileBytes(source), sourceBytes);
-    QCOMPARE(everythingOn(card), before);
+    QCOMPARE(everyEntryIn(card), before);
     if (kind == QLatin1String("hard link"))
         QCOMPARE(fileBytes(card + QStringLiteral("/clip.wmv")), sourceBytes);
     if (kind == QLatin1String("symbolic link"))
@@ -426,7 +420,7 @@ void CopyStepTest::closingDuringTheCopyLeavesNoPartialFile()
 
     QVERIFY(held->held());
     // The copy under way is dropped whole: no partial file and no temporary one.
-    QCOMPARE(everythingOn(card), QStringList());
+    QCOMPARE(everyEntryIn(card), QStringList());
 }
 
 void CopyStepTest::stopDuringTheCopyEndsItAfterTheFileInHand()
@@ -451,7 +445,7 @@ void CopyStepTest::stopDuringTheCopyEndsItAfterTheFileInHand()
     QVERIFY2(lockedAfterStop, "Stop during the copy gave the run's controls back");
     QCOMPARE(c.run.boxes().texts(),
              QStringList{QStringLiteral("Not copied to the storage card:\r\na.wmv: copy stopped\r\nb.wmv: copy stopped")});
-    QCOMPARE(everythingOn(card), QStringList());
+    QCOMPARE(everyEntryIn(card), QStringList());
     QCOMPARE(form.File1->Path(), QStringLiteral("C:\\In"));
     QCOMPARE(filesIn(c.run.outputFolder(), QDir::System), (QStringList{"a.wmv", "b.wmv"}));
     // The copy step has ended: the controls are back.
@@ -485,7 +479,7 @@ void CopyStepTest::cardFillingUpDuringACopy()
                                                     "a\\.wmv: Disk full: E:\\\\a\\.wmv\r\n"
                                                     "b\\.wmv: not enough free space on the card \\(3\\.00 MB needed, 1\\.\\d\\d MB free\\)$"));
     QVERIFY2(listing.match(text).hasMatch(), qPrintable(text));
-    QCOMPARE(everythingOn(card), QStringList{QStringLiteral("filler")});
+    QCOMPARE(everyEntryIn(card), QStringList{QStringLiteral("filler")});
     QCOMPARE(filesIn(c.run.outputFolder(), QDir::System), (QStringList{"a.wmv", "b.wmv"}));
     QCOMPARE(QFileInfo(c.run.outputFile(QStringLiteral("a.wmv"))).size(), 3LL << 20);
 }
