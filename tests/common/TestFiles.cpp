@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include <QFile>
+#include <QLockFile>
 
 QStringList filesIn(const QString& folder, QDir::Filters also)
 {
@@ -18,6 +19,25 @@ QByteArray contentOf(const QString& hostPath, const QByteArray& whenMissing)
 {
     QFile file(hostPath);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : whenMissing;
+}
+
+QString madeOnce(const QString& path, const QString& partial, const std::function<void(const QString& partial)>& make)
+{
+    if (QFile::exists(path))
+        return path;  // it only ever appears whole, by the rename below
+    QLockFile lock(path + QStringLiteral(".lock"));
+    // A lock is taken over only when the program that holds it has gone, never for its
+    // age: making the longest fixture takes more than the default half minute.
+    lock.setStaleLockTime(0);
+    if (!lock.lock())
+        throw std::runtime_error("cannot lock " + path.toStdString());
+    if (QFile::exists(path))
+        return path;  // made by another test program while this one waited
+    QFile::remove(partial);
+    make(partial);
+    if (!QFile::rename(partial, path))
+        throw std::runtime_error("cannot keep " + path.toStdString());
+    return path;
 }
 
 QString withLocaleDecimals(QString text, const QLocale& locale)

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Small reads of host files and texts that many tests share.
 
@@ -27,6 +28,14 @@ QByteArray readWholeFile(const QString& hostPath);
 // Writes `data` as the whole content of a host file; throws std::runtime_error naming the
 // file when it cannot be written whole.
 void writeWholeFile(const QString& hostPath, const QByteArray& data);
+
+// The fixture file at `path`, made by `make` the first time any test program asks for it.
+// Test programs running side by side may ask at once: one takes the lock beside the file,
+// makes it under the name `partial` and renames it when it is complete, so no program
+// ever reads half a fixture; the others wait for the lock, however long the making takes.
+// Throws std::runtime_error naming the file when it cannot be locked or kept; `make`
+// throws its own failure.
+QString madeOnce(const QString& path, const QString& partial, const std::function<void(const QString& partial)>& make);
 
 // A number written with '.' as the locale writes it.
 QString withLocaleDecimals(QString text, const QLocale& locale = QLocale::system());

@@ -6,10 +6,10 @@
 #include "engine/src/PictureFitting.h"
 
 #include "common/FfmpegRunner.h"
+#include "common/TestFiles.h"
 #include "support/MediaFixtures.h"
 
 #include <QFile>
-#include <QLockFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -119,19 +119,13 @@ QString inputFile(Input input)
 {
     const QString folder = moratest::fixtureFolder();
     const QString path = folder + QLatin1Char('/') + inputName(input);
-    QLockFile lock(path + QStringLiteral(".lock"));
-    lock.setStaleLockTime(0);
-    if (!lock.lock())
-        throw std::runtime_error("cannot lock " + path.toStdString());
-    if (QFile::exists(path))
-        return path;
-    const QString partial = folder + QStringLiteral("/partial-") + inputName(input);
-    const QString failure = input == Input::ProgressiveThenInterlaced
-        ? joinFiles({inputFile(Input::ProgressiveMotion), inputFile(Input::InterlacedMotion)}, partial)
-        : runFfmpeg(inputArguments(input) + QStringList{partial});
-    if (!failure.isEmpty() || !QFile::rename(partial, path))
-        throw std::runtime_error("cannot make " + path.toStdString() + ": " + failure.toStdString());
-    return path;
+    return madeOnce(path, folder + QStringLiteral("/partial-") + inputName(input), [&](const QString& partial) {
+        const QString failure = input == Input::ProgressiveThenInterlaced
+            ? joinFiles({inputFile(Input::ProgressiveMotion), inputFile(Input::InterlacedMotion)}, partial)
+            : runFfmpeg(inputArguments(input) + QStringList{partial});
+        if (!failure.isEmpty())
+            throw std::runtime_error("cannot make " + path.toStdString() + ": " + failure.toStdString());
+    });
 }
 
 // Every picture of a file, decoded to grey levels at the given size.

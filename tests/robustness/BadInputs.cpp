@@ -6,7 +6,6 @@
 #include "common/TestFiles.h"
 
 #include <QFile>
-#include <QLockFile>
 #include <QTest>
 #include <QtEndian>
 
@@ -113,17 +112,7 @@ QList<BadInput> badInputs()
 QString makeBadInput(const QString& name, const QString& folder)
 {
     const QString original = fixtureFolder(QStringLiteral("bad-inputs-1")) + QLatin1Char('/') + name;
-    {
-        // Several test programs may ask for the same case at once.
-        QLockFile lock(original + QStringLiteral(".lock"));
-        lock.lock();
-        if (!QFile::exists(original)) {
-            const QString part = original + QStringLiteral(".part");
-            make(name, part);
-            if (!QFile::rename(part, original))
-                throw std::runtime_error("cannot keep " + original.toStdString());
-        }
-    }
+    madeOnce(original, original + QStringLiteral(".part"), [&](const QString& part) { make(name, part); });
     const QString target = folder + QLatin1Char('/') + name;
     QFile::remove(target);
     if (!QFile::copy(original, target))

@@ -6,7 +6,6 @@
 #include "common/TestFiles.h"
 
 #include <QFile>
-#include <QLockFile>
 #include <QtEndian>
 
 #include <cmath>
@@ -79,14 +78,10 @@ QByteArray id3Tag(const QList<QByteArray>& frames, qint64 claimed = -1)
 QByteArray mp3Sound()
 {
     const QString path = fixtureFolder(QStringLiteral("bad-tags-1")) + QStringLiteral("/sound.mp3");
-    QLockFile lock(path + QStringLiteral(".lock"));
-    lock.lock();
-    if (!QFile::exists(path)) {
+    madeOnce(path, path + QStringLiteral(".part.mp3"), [](const QString& part) {
         makeWithFfmpeg({"-f", "lavfi", "-i", "sine=f=440:r=44100:d=2", "-c:a", "libmp3lame", "-id3v2_version", "0",
-                        "-write_xing", "0", path + ".part.mp3"});
-        if (!QFile::rename(path + ".part.mp3", path))
-            throw std::runtime_error("cannot keep " + path.toStdString());
-    }
+                        "-write_xing", "0", part});
+    });
     return readWholeFile(path);
 }
 

@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
 #include <QRandomGenerator>
 
 #include <functional>
@@ -144,22 +143,9 @@ QString mediaFixture(Fixture fixture)
     const Recipe recipe = recipeOf(fixture);
     const QString folder = fixtureFolder();
     const QString path = folder + QLatin1Char('/') + QStringLiteral("v") + recipe.version + QLatin1Char('-') + recipe.name;
-    if (QFile::exists(path))
-        return path;
-    QLockFile lock(path + QStringLiteral(".lock"));
-    lock.setStaleLockTime(0);
-    if (!lock.lock())
-        throw std::runtime_error("cannot lock fixture " + path.toStdString());
-    if (QFile::exists(path))
-        return path;  // made by another test program while this one waited
     // Made under a temporary name with the same extension, so ffmpeg picks the right
     // container, and renamed when complete.
-    const QString partial = folder + QStringLiteral("/partial-") + recipe.name;
-    QFile::remove(partial);
-    recipe.make(partial);
-    if (!QFile::rename(partial, path))
-        throw std::runtime_error("cannot store fixture " + path.toStdString());
-    return path;
+    return madeOnce(path, folder + QStringLiteral("/partial-") + recipe.name, recipe.make);
 }
 
 double fixtureSeconds(Fixture fixture)
