@@ -1,8 +1,7 @@
 // What users name their files and folders, through a real run and the copy to the card:
 // blanks and letters beyond Latin in file and folder names, and an output folder that is
 // the card's own root.
-#include "FakeCards.h"
-#include "encode/RunWindow.h"
+#include "CardChoosing.h"
 
 #include "app/controls/FileListBox.h"
 #include "app/controls/PictureButton.h"
@@ -36,16 +35,7 @@ struct CardRun {
     CardRun() : cards(run.prefix()) {}
     Form1& form() { return run.form(); }
 
-    QString chooseCard()
-    {
-        const QString folder = cards.insert('E', QStringLiteral("CARD"));
-        run.boxes().queueAnswer(MsgAnswer::Yes);
-        form().mnuCheckStorageCards_Click();
-        if (form().strStorage != QLatin1String("E") || !form().chkCopytoStorage->isChecked())
-            qFatal("the card in E was not chosen");
-        run.boxes().clear();
-        return folder;
-    }
+    QString chooseCard() { return chooseCardInE(run, cards); }
 
     // Copies a fixture under the name into the host folder.
     static QString place(Fixture fixture, const QString& folder, const QString& name)

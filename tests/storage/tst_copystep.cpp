@@ -1,7 +1,6 @@
 // The copy step after a run: the outputs go to the chosen card, and what cannot be copied
 // is listed in one message while every other output is still copied.
-#include "FakeCards.h"
-#include "encode/RunWindow.h"
+#include "CardChoosing.h"
 
 #include "app/controls/FileListBox.h"
 #include "app/controls/PictureButton.h"
@@ -38,16 +37,7 @@ struct CopyRun {
     }
     Form1& form() { return run.form(); }
 
-    QString chooseCard(bool readOnly = false)
-    {
-        const QString folder = cards.insert('E', QStringLiteral("CARD"), readOnly);
-        run.boxes().queueAnswer(MsgAnswer::Yes);
-        form().mnuCheckStorageCards_Click();
-        if (form().strStorage != QLatin1String("E") || !form().chkCopytoStorage->isChecked())
-            qFatal("the card in E was not chosen");
-        run.boxes().clear();
-        return folder;
-    }
+    QString chooseCard(bool readOnly = false) { return chooseCardInE(run, cards, readOnly); }
 
     RunWindow run{vidmoraConstants()};
     FakeCards cards;
