@@ -145,13 +145,18 @@ void Form1::cmdStart_Click()
 
             wait.untilStopped();
             if (wait.windowClosing()) {
-                // The window goes away: this file is stopped and no other begins. The
-                // encoder finishes stopping when the window releases it.
+                // The window goes away: this file is stopped and no other begins. What it
+                // wrote is named as any stopped file's output is.
                 cmdStop_Click();
+                try {
+                    outputs.afterFile(*this, index);
+                } catch (const PlatformError&) {
+                    // No message can be shown any more; the output stays aside, whole.
+                }
                 return;
             }
             blnStopped = false;
-            outputs.afterFile(*this);
+            const QString nameNote = outputs.afterFile(*this, index);
 
             // The encoder reports its stopped state after a failure too; such a file is
             // not done, and the run ends.
@@ -161,6 +166,11 @@ void Form1::cmdStart_Click()
 
             cmdStop_Click();
             showFileDone(*this, runStartDate, runStartClock);
+            // The output took another name than the one shown while it was encoded.
+            if (!nameNote.isEmpty()) {
+                Label7->setText(nameNote);
+                Label7->show();
+            }
         }
 
         if (!chkCopytoStorage->isChecked())

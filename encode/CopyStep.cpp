@@ -12,7 +12,10 @@
 #include "storage/CardCopy.h"
 #include "storage/CardQuestion.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QFrame>
+#include <QPointer>
 #include <QProgressBar>
 #include <QTimer>
 #include <optional>
@@ -131,6 +134,34 @@ private:
 
 const QString copyStopped = QStringLiteral("copy stopped");
 
+// The card is chosen before the copy step: while it copies, Settings > Storage Cards and
+// the copy box cannot switch the rest of the run's outputs onto another card.
+class CardChoiceLocked {
+public:
+    explicit CardChoiceLocked(Form1& form)
+        : m_menu(form.mnuCheckStorageCards), m_box(form.chkCopytoStorage), m_menuWasEnabled(m_menu->isEnabled()),
+          m_boxWasEnabled(m_box->isEnabled())
+    {
+        m_menu->setEnabled(false);
+        m_box->setEnabled(false);
+    }
+    ~CardChoiceLocked()
+    {
+        if (m_menu)
+            m_menu->setEnabled(m_menuWasEnabled);
+        if (m_box)
+            m_box->setEnabled(m_boxWasEnabled);
+    }
+    CardChoiceLocked(const CardChoiceLocked&) = delete;
+    CardChoiceLocked& operator=(const CardChoiceLocked&) = delete;
+
+private:
+    QPointer<QAction> m_menu;     // the window may be gone when the copy step ends
+    QPointer<QCheckBox> m_box;
+    bool m_menuWasEnabled;
+    bool m_boxWasEnabled;
+};
+
 } // namespace
 
 void copyOutputsToCard(Form1& form, RunWait& wait, const RunOutputs& outputs)
@@ -144,6 +175,7 @@ void copyOutputsToCard(Form1& form, RunWait& wait, const RunOutputs& outputs)
     form.intCount = 0;
 
     CopyUnderWay copying(wait);
+    const CardChoiceLocked cardChoice(form);
     std::optional<FileSystemObject> ownObject;
     QStringList notCopied;
     const int entries = form.File1->ListCount();
@@ -186,8 +218,9 @@ void copyOutputsToCard(Form1& form, RunWait& wait, const RunOutputs& outputs)
                 return;
             }
             copy.reason = job.failure();
-            // A copy that Stop cancelled left nothing on the card.
-            if (copying.stopped() && !copy.reason.isEmpty())
+            // A copy that Stop cancelled left nothing on the card; one that failed on its
+            // own keeps its reason, whenever Stop came.
+            if (job.wasCancelled())
                 copy.reason = copyStopped;
         }
         if (!copy.reason.isEmpty())

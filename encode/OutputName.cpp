@@ -55,6 +55,12 @@ QString numberedOutputName(const QString& sourceFile, const QString& outputExten
     return stem + separator + QString::number(shown) + outputExtension;
 }
 
+bool outputNameIsNumbered(const QString& sourceFile, const QString& outputExtension, const QString& altOutputSuffix,
+                          bool outputIntoSourceFolder)
+{
+    return ruleName(sourceFile, outputExtension, altOutputSuffix, outputIntoSourceFolder).alternative;
+}
+
 bool sameFolder(const DriveMap& drives, const QString& folderA, const QString& folderB)
 {
     if (const auto same = FileSystemObject(drives).SameFolder(folderA, folderB))

@@ -24,6 +24,11 @@ QString outputFileName(const QString& sourceFile, const QString& outputExtension
 QString numberedOutputName(const QString& sourceFile, const QString& outputExtension, const QString& altOutputSuffix,
                            bool outputIntoSourceFolder, int number);
 
+// Whether the first name the output may take (number 1 above) is already a numbered one,
+// with the alternative suffix, because the plain name would be the source's own.
+bool outputNameIsNumbered(const QString& sourceFile, const QString& outputExtension, const QString& altOutputSuffix,
+                          bool outputIntoSourceFolder);
+
 // Whether two Windows folders are the same folder: the same host folder through the
 // drive map, or, when a folder cannot be resolved, the same path ignoring case.
 class DriveMap;

@@ -4,12 +4,33 @@
 #include "app/controls/FileListBox.h"
 #include "encode/OutputName.h"
 #include "platform/PlatformError.h"
+#include "platform/encoder/EncoderBinding.h"
 #include "platform/host/FileSystemObject.h"
 
 namespace {
 
 // Far more than any folder holds; a name is found long before.
 constexpr int lastNumber = 100000;
+
+bool intoSourceFolder(const Form1& form)
+{
+    return sameFolder(*form.services().drives, form.File1->Path(), form.File2->Path());
+}
+
+QString numberedName(const Form1& form, int number)
+{
+    const Deliverable& program = form.deliverable();
+    return numberedOutputName(form.Module1.strSourceFile, program.OutputExtension, program.AltOutputSuffix,
+                              intoSourceFolder(form), number);
+}
+
+// clip.mpg's first name, clip.wmv, is plain; clip.wmv's, clip_2.wmv, is numbered.
+bool firstNameIsPlain(const Form1& form)
+{
+    const Deliverable& program = form.deliverable();
+    return !outputNameIsNumbered(form.Module1.strSourceFile, program.OutputExtension, program.AltOutputSuffix,
+                                 intoSourceFolder(form));
+}
 
 } // namespace
 
@@ -28,24 +49,47 @@ RunOutputs::RunOutputs(const Form1& form)
     }
 }
 
+void RunOutputs::reserve(int index, const QString& name)
+{
+    m_names.insert(index, name);
+    m_reserved.insert(name.toCaseFolded());
+}
+
+QString RunOutputs::freeNumberedName(const Form1& form, int fromNumber) const
+{
+    const FileSystemObject files(*form.services().drives);
+    for (int number = fromNumber; number <= lastNumber; ++number) {
+        const QString name = numberedName(form, number);
+        if (!reserved(name) && !files.NameTaken(pathInFolder(form.File2->Path(), name)))
+            return name;
+    }
+    throw PlatformError(QStringLiteral("No free output file name for %1").arg(form.Module1.strSourceFile));
+}
+
 void RunOutputs::chooseName(Form1& form, int index)
 {
-    const Deliverable& program = form.deliverable();
-    const DriveMap& drives = *form.services().drives;
-    const QString& source = form.Module1.strSourceFile;
-    const bool intoSourceFolder = sameFolder(drives, form.File1->Path(), form.File2->Path());
-    const FileSystemObject files(drives);
-    for (int number = 1; number <= lastNumber; ++number) {
-        const QString name =
-            numberedOutputName(source, program.OutputExtension, program.AltOutputSuffix, intoSourceFolder, number);
-        const auto file = files.IdentityOf(pathInFolder(form.File2->Path(), name));
-        if (!file || (!m_sources.contains(*file) && !m_writtenFiles.contains(*file))) {
-            form.Module1.strOutputFile = name;
-            m_names.insert(index, name);
-            return;
+    const FileSystemObject files(*form.services().drives);
+    const QString first = numberedName(form, 1);
+    const QString firstPath = pathInFolder(form.File2->Path(), first);
+    QString name;
+    m_replaces = false;
+    if (!reserved(first)) {
+        if (!files.NameTaken(firstPath)) {
+            name = first;
+        } else if (firstNameIsPlain(form) && files.FileExists(firstPath)) {
+            // An older output under the plain name is replaced, as a run repeated over the
+            // same files expects; a source or this run's own output never is.
+            const auto file = files.IdentityOf(firstPath);
+            if (file && !m_sources.contains(*file) && !m_writtenFiles.contains(*file)) {
+                name = first;
+                m_replaces = true;
+            }
         }
     }
-    throw PlatformError(QStringLiteral("No free output file name for %1").arg(source));
+    if (name.isEmpty())
+        name = freeNumberedName(form, 1);
+    form.Module1.strOutputFile = name;
+    reserve(index, name);
 }
 
 QString RunOutputs::outputPath(const Form1& form) const
@@ -55,18 +99,35 @@ QString RunOutputs::outputPath(const Form1& form) const
 
 void RunOutputs::beforeFile(const Form1& form)
 {
+    form.Encoder->File()->setReplacesExisting(m_replaces);
     m_before.insert(form.Module1.strOutputFile,
                     FileSystemObject(*form.services().drives).DateLastModified(outputPath(form)));
     m_written.remove(form.Module1.strOutputFile);
 }
 
-void RunOutputs::afterFile(const Form1& form)
+QString RunOutputs::afterFile(Form1& form, int index)
 {
     const FileSystemObject files(*form.services().drives);
+    QString note;
+    const QString kept = form.Encoder->File()->KeptFileName();
+    if (!kept.isEmpty()) {
+        // The name the file had is not taken from whoever has it now; the output gets the
+        // next name that no file has, checked again at the rename itself.
+        const QString wanted = form.Module1.strOutputFile;
+        QString name = freeNumberedName(form, 2);
+        while (!files.RenameUnlessTaken(kept, pathInFolder(form.File2->Path(), name))) {
+            m_reserved.insert(name.toCaseFolded());
+            name = freeNumberedName(form, 2);
+        }
+        form.Module1.strOutputFile = name;
+        reserve(index, name);
+        note = QStringLiteral("File: %1 (%2 was not replaced)").arg(name, wanted);
+    }
     const QDateTime modified = files.DateLastModified(outputPath(form));
     if (modified.isValid() && modified != m_before.value(form.Module1.strOutputFile)) {
         m_written.insert(form.Module1.strOutputFile);
         if (const auto file = files.IdentityOf(outputPath(form)))
             m_writtenFiles.insert(*file);
     }
+    return note;
 }

@@ -51,7 +51,10 @@ void CardCopy::copy()
         m_done.store(done);
     };
     try {
-        m_copy->run(watch);
+        if (m_copy->run(watch) == CopyEnd::Cancelled) {
+            m_cancelled = true;
+            m_failure = QStringLiteral("The copy of %1 was cancelled.").arg(m_copy->source());
+        }
     } catch (const PlatformError& error) {
         m_failure = error.description();
     }

@@ -37,6 +37,9 @@ public:
     double fraction() const;
     // Once finished: empty when the copy is complete, else what went wrong.
     QString failure() const;
+    // Once finished: whether the copy ended because it was cancelled, not for a failure of
+    // its own (a copy that failed before the cancel keeps its own reason).
+    bool wasCancelled() const { return isFinished() && m_cancelled; }
 
 signals:
     // Sent from the copying thread when it is done; the window's thread receives it queued.
@@ -52,4 +55,5 @@ private:
     std::atomic<qint64> m_done{0};
     std::atomic<qint64> m_total{0};
     QString m_failure;   // written by the copying thread before m_finished
+    bool m_cancelled = false;   // likewise
 };

@@ -2,6 +2,7 @@
 
 #include "AsfWriter.h"
 #include "EngineMessages.h"
+#include "OutputPlacement.h"
 #include "FaultSeam.h"
 #include "PassPipeline.h"
 #include "RateBudget.h"
@@ -101,6 +102,12 @@ std::string EncodeJob::error() const
     return m_error;
 }
 
+std::string EncodeJob::keptOutput() const
+{
+    std::lock_guard lock(m_errorMutex);
+    return m_keptOutput;
+}
+
 void EncodeJob::setError(const std::string& error)
 {
     std::lock_guard lock(m_errorMutex);
@@ -182,10 +189,21 @@ void EncodeJob::finishOutput(bool keep)
         }
     }
     ::close(fd);
-    if (keep && std::rename(hidden.c_str(), m_settings.outputPath.c_str()) == 0)
-        return;
-    if (keep)
+    if (keep) {
+        // A file ended by Stop is shorter than a file that has its name by now (an older
+        // output, or one put there while this file was encoded): it never replaces it.
+        const bool replace = m_settings.outputMayReplace && !m_stop.load();
+        const std::string& output = m_settings.outputPath;
+        if (replace ? std::rename(hidden.c_str(), output.c_str()) == 0 : renameUnlessTaken(hidden, output))
+            return;
+        if (!replace && errno == EEXIST) {
+            // Whole and named, but not its own name: the caller gives it one.
+            std::lock_guard lock(m_errorMutex);
+            m_keptOutput = hidden;
+            return;
+        }
         setError(cannotCreateOutput(errno));
+    }
     if (named)
         ::unlink(hidden.c_str());
 }

@@ -32,6 +32,9 @@ public:
     void requestStop();
     void join();
     std::string error() const;
+    // The hidden file the output was kept in when it could not take its name; empty
+    // otherwise. Read once the job has ended.
+    std::string keptOutput() const;
 
 private:
     struct Analysis;
@@ -56,6 +59,7 @@ private:
     bool m_outputWritten = false;
     mutable std::mutex m_errorMutex;
     std::string m_error;
+    std::string m_keptOutput;   // under m_errorMutex
 };
 
 } // namespace moraengine

@@ -176,6 +176,7 @@ JobSettings EncoderImpl::jobSettings(const Plan& plan) const
     JobSettings settings;
     settings.inputPath = plan.input;
     settings.outputPath = m_outputPath;
+    settings.outputMayReplace = m_outputReplaces;
     settings.profile = plan.profile;
     settings.encodeVideo = plan.profile.hasVideo;
     settings.encodeAudio = plan.profile.hasAudio;
@@ -276,6 +277,11 @@ void EncoderImpl::reset()
 std::string EncoderImpl::lastError() const
 {
     return m_job && !busy() ? m_job->error() : std::string();
+}
+
+std::string EncoderImpl::keptOutputFile() const
+{
+    return m_job && !busy() ? m_job->keptOutput() : std::string();
 }
 
 void EncoderImpl::setStateListener(StateListener listener)

@@ -22,6 +22,8 @@ public:
     std::vector<ProfileData> profiles() const override { return m_profiles; }
     void setOutputFile(const std::string& hostPath) override;
     std::string outputFile() const override { return m_outputPath; }
+    void setOutputReplaces(bool replaces) override { m_outputReplaces = replaces; }
+    std::string keptOutputFile() const override;
     void prepareToEncode() override;
     void start() override;
     void stop() override;
@@ -41,6 +43,7 @@ private:
     std::vector<ProfileData> m_profiles;
     std::vector<std::shared_ptr<SourceGroupImpl>> m_groups;
     std::string m_outputPath;
+    bool m_outputReplaces = true;
     StatisticsBoard m_statistics;
     std::unique_ptr<EncodeJob> m_job;
     std::atomic<EncoderState> m_state{EncoderState::Stopped};

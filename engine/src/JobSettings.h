@@ -26,6 +26,7 @@ struct JobSettings {
     std::string temporaryOutputPath;  // written, then renamed to outputPath
     int temporaryOutputFd = -1;       // open for writing; the job takes it over
     bool temporaryOutputUnnamed = false;  // no name yet: linked as temporaryOutputPath when complete
+    bool outputMayReplace = true;     // a complete output may replace a file of its name
     ProfileData profile;
     bool encodeVideo = false;
     bool encodeAudio = false;

@@ -139,6 +139,19 @@ public:
         m_windowsPath = path;
     }
     QString LocalFileName() const override { return m_windowsPath; }
+    void setReplacesExisting(bool replaces) override
+    {
+        translated(*m_context.paths, [&] { m_context.engine->setOutputReplaces(replaces); });
+    }
+    QString KeptFileName() const override
+    {
+        const std::string kept = translated(*m_context.paths, [&] { return m_context.engine->keptOutputFile(); });
+        if (kept.empty())
+            return {};
+        // The kept file lies beside the output, in the folder the user named.
+        const QString name = QString::fromStdString(kept).section(QLatin1Char('/'), -1);
+        return m_windowsPath.section(QLatin1Char('\\'), 0, -2) + QLatin1Char('\\') + name;
+    }
 
 private:
     Context m_context;

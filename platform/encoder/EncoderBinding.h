@@ -69,6 +69,12 @@ public:
     virtual ~WMEncFile() = default;
     virtual void setLocalFileName(const QString& path) = 0;
     virtual QString LocalFileName() const = 0;
+    // Whether the finished file may replace a file that has its name by then; a file
+    // ended by Stop never does. What may not replace is kept aside (KeptFileName).
+    virtual void setReplacesExisting(bool replaces) = 0;
+    // After a file: the hidden file in the output's folder that holds its output because
+    // its name was taken; empty when the output took its name.
+    virtual QString KeptFileName() const = 0;
 };
 
 // Fixed-point figures with four decimals: the raw integers are bytes and milliseconds,

@@ -1,6 +1,7 @@
 #include "platform/host/FileSystemObject.h"
 
 #include "platform/PlatformError.h"
+#include "platform/host/FileAside.h"
 #include "platform/host/HostDrive.h"
 #include "platform/host/HostPathResolver.h"
 #include "platform/host/SafeFileWriting.h"
@@ -12,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
+
+#include <cerrno>
 
 namespace {
 
@@ -132,6 +135,21 @@ WholeFileCopy FileSystemObject::PrepareCopy(const QString& source, const QString
 void FileSystemObject::WriteFileAtomically(const QString& path, const QByteArray& content) const
 {
     writeWholeFile(m_drives.toHostPath(path), content, path);
+}
+
+bool FileSystemObject::NameTaken(const QString& path) const
+{
+    const QFileInfo entry(m_drives.toHostPath(path));
+    return entry.exists() || entry.isSymLink();
+}
+
+bool FileSystemObject::RenameUnlessTaken(const QString& from, const QString& to) const
+{
+    if (renameUnlessTaken(m_drives.toHostPath(from), m_drives.toHostPath(to)))
+        return true;
+    if (errno == EEXIST)
+        return false;
+    throw PlatformError(writeFailureText(errno, to));
 }
 
 std::optional<FileIdentity> FileSystemObject::IdentityOf(const QString& path) const

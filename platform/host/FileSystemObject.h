@@ -61,6 +61,14 @@ public:
     // old one, so a failure never leaves a truncated file behind.
     void WriteFileAtomically(const QString& path, const QByteArray& content) const;
 
+    // Whether any entry has the name: a file, a folder, or a link, even one that points
+    // nowhere. A name that differs only in letter case counts, as paths resolve so.
+    bool NameTaken(const QString& path) const;
+    // Gives the file at from the name to when no entry has that name: true when renamed,
+    // false when the name is taken (nothing changes then). The check and the rename are one
+    // step where the file system allows it. Throws on any other failure.
+    bool RenameUnlessTaken(const QString& from, const QString& to) const;
+
     // Which file the path names, following links; empty when it names none. Throws when
     // the path cannot be resolved.
     std::optional<FileIdentity> IdentityOf(const QString& path) const;

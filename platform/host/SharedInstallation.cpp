@@ -2,6 +2,7 @@
 
 #include "platform/PlatformError.h"
 #include "platform/host/EncoderFolder.h"
+#include "platform/host/FileAside.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,18 +92,21 @@ void placeCopyOnce(const QString& source, const QString& place)
 {
     if (placeTaken(place))
         return;
-    // The copy is written aside and then linked into place, which fails rather than
-    // replaces when a file has come there meanwhile: no half-written and no overwritten file.
-    const QString temporary = temporaryBeside(place);
-    QFile::remove(temporary);
-    if (!QFile::copy(source, temporary))
+    QFile shipped(source);
+    if (!shipped.open(QIODevice::ReadOnly))
         cannotMake(place, QStringLiteral("%1 cannot be copied").arg(QDir::toNativeSeparators(source)));
-    const int linked = ::link(QFile::encodeName(temporary).constData(), QFile::encodeName(place).constData());
-    const int linkError = errno;
-    QFile::remove(temporary);
-    if (linked != 0 && linkError != EEXIST) {
-        errno = linkError;
-        cannotMake(place, systemError());
+    const QByteArray content = shipped.readAll();
+    if (shipped.error() != QFileDevice::NoError)
+        cannotMake(place, QStringLiteral("%1 cannot be copied").arg(QDir::toNativeSeparators(source)));
+    // The copy is written aside, synced, and then takes its name only where none is,
+    // so a file that another program starting at the same moment has put there stays
+    // (it is as good): no half-written and no overwritten file.
+    try {
+        FileAside copy(place, QDir::toNativeSeparators(place));
+        copy.write(content);
+        copy.takeTargetIfFree();
+    } catch (const PlatformError& failure) {
+        cannotMake(place, failure.description());
     }
 }
 

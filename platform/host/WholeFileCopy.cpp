@@ -6,7 +6,7 @@ WholeFileCopy::WholeFileCopy(QString hostSource, QString source, QString hostDes
 {
 }
 
-void WholeFileCopy::run(const CopyWatch& watch) const
+CopyEnd WholeFileCopy::run(const CopyWatch& watch) const
 {
     CopyWatch each;
     each.cancelled = watch.cancelled;
@@ -16,5 +16,5 @@ void WholeFileCopy::run(const CopyWatch& watch) const
         if (m_afterEachPiece)
             m_afterEachPiece(done, total);
     };
-    copyWholeFile(m_hostSource, m_source, m_hostDestination, m_destination, each);
+    return copyWholeFile(m_hostSource, m_source, m_hostDestination, m_destination, each);
 }

@@ -22,10 +22,11 @@ public:
     // pieceWritten and before the next piece; done of total bytes are written then.
     void setAfterEachPiece(std::function<void(qint64 done, qint64 total)> hook) { m_afterEachPiece = std::move(hook); }
 
-    // Copies piece by piece, replacing whatever the rename may replace; a copy that fails
-    // or is cancelled leaves the destination as it was. Throws PlatformError naming the
-    // drive paths.
-    void run(const CopyWatch& watch) const;
+    // Copies piece by piece, replacing whatever the rename may replace (a link is replaced,
+    // never written through); a copy that fails or is cancelled leaves the destination as
+    // it was. Throws PlatformError naming the drive paths; a cancelled copy returns
+    // CopyEnd::Cancelled.
+    CopyEnd run(const CopyWatch& watch) const;
 
 private:
     friend class FileSystemObject;

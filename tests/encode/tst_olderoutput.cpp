@@ -1,5 +1,7 @@
 // An older file of the output's name in the output folder: the run does not ask about it.
-// A file that is finished replaces it whole; a file that fails leaves it as it was.
+// A file that is finished replaces it whole; a file that fails leaves it as it was; a file
+// that is stopped, or a name that a file took while the output was encoded, leaves it as
+// it was and the output takes the next free numbered name.
 #include "RunWindow.h"
 
 #include "support/MediaCheck.h"
@@ -7,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QtTest>
 
 using moratest::Fixture;
@@ -36,6 +39,8 @@ private slots:
     void finishedFileReplacesItWhole();
     void failedFileLeavesItUntouched_data();
     void failedFileLeavesItUntouched();
+    void outputKeptBesideAFileItMayNotReplace_data();
+    void outputKeptBesideAFileItMayNotReplace();
 };
 
 void OlderOutputTest::finishedFileReplacesItWhole()
@@ -101,6 +106,54 @@ void OlderOutputTest::failedFileLeavesItUntouched()
     // The older file is there as it was, and no part of the failed one is left beside it.
     QCOMPARE(filesIn(run.outputFolder()), QStringList{"b.wmv"});
     QVERIFY(fileBytes(output) == older);
+}
+
+void OlderOutputTest::outputKeptBesideAFileItMayNotReplace_data()
+{
+    QTest::addColumn<int>("fixture");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("olderOutput");   // a.wmv is there when the run starts
+    QTest::addColumn<bool>("stop");          // else a.wmv is written by someone else meanwhile
+    QTest::addColumn<double>("seconds");     // the output's expected length, at most
+
+    QTest::newRow("stopped over an older output") << int(Fixture::LongVob) << "a.vob" << true << true << 30.0;
+    QTest::newRow("a file put under the name meanwhile") << int(Fixture::Avi) << "a.avi" << false << false << 4.6;
+}
+
+void OlderOutputTest::outputKeptBesideAFileItMayNotReplace()
+{
+    QFETCH(int, fixture);
+    QFETCH(QString, source);
+    QFETCH(bool, olderOutput);
+    QFETCH(bool, stop);
+    QFETCH(double, seconds);
+
+    RunWindow run(vidmoraConstants());
+    run.addSource(Fixture(fixture), source);
+    run.select({source});
+    const QString taken = run.outputFile(QStringLiteral("a.wmv"));
+    const QByteArray other = olderEncoding();
+    if (olderOutput)
+        writeBytes(taken, other);
+    run.whenEncoded(1.0, [&] {
+        if (stop)
+            run.form().cmdStop_Click();
+        else
+            writeBytes(taken, other);
+    });
+
+    run.clickStart();
+
+    QCOMPARE(run.boxes().texts(), QStringList());
+    QVERIFY(fileBytes(taken) == other);
+    QCOMPARE(everyEntryIn(run.outputFolder()), (QStringList{"a.wmv", "a_2.wmv"}));
+    QCOMPARE(run.form().Label7->text(), QStringLiteral("File: a_2.wmv (a.wmv was not replaced)"));
+    const QString output = run.outputFile(QStringLiteral("a_2.wmv"));
+    const moratest::MediaFacts facts = moratest::probeMedia(output);
+    QVERIFY2(facts.readable, qPrintable(facts.error));
+    QVERIFY(facts.video && facts.audio);
+    QVERIFY2(facts.duration > 0.5 && facts.duration < seconds, qPrintable(QString::number(facts.duration)));
+    QCOMPARE(moratest::decodeErrors(output), QString());
 }
 
 QTEST_MAIN(OlderOutputTest)

@@ -86,26 +86,35 @@ void OutputClashTest::outputsOfOneRun_data()
     QTest::addColumn<Sources>("sources");
     QTest::addColumn<bool>("intoInputFolder");
     QTest::addColumn<Outputs>("outputs");   // in the order they are written
+    QTest::addColumn<QStringList>("usersOwn");   // files of the output folder that are not selected
 
     // The folder of the user's own clip.wmv beside clip.mpg, and two files of one stem.
     const Sources fourFiles{{"clip.mpg", 2}, {"clip.wmv", 5}, {"a.dat", 2}, {"a.vob", 3}};
     QTest::newRow("four files, one folder")
         << "Vidmora" << fourFiles << true
-        << Outputs{{"a.wmv", "a.dat"}, {"a_2.wmv", "a.vob"}, {"clip_2.wmv", "clip.mpg"}, {"clip_3.wmv", "clip.wmv"}};
+        << Outputs{{"a.wmv", "a.dat"}, {"a_2.wmv", "a.vob"}, {"clip_2.wmv", "clip.mpg"}, {"clip_3.wmv", "clip.wmv"}} << QStringList();
     // CLIP.wmv names clip.wmv where names ignore letter case; clip_2.wmv names CLIP_2.wmv.
     QTest::newRow("CLIP.MPG and clip.wmv")
         << "Vidmora" << Sources{{"CLIP.MPG", 2}, {"clip.wmv", 5}} << true
-        << Outputs{{"CLIP_2.wmv", "CLIP.MPG"}, {"clip_3.wmv", "clip.wmv"}};
+        << Outputs{{"CLIP_2.wmv", "CLIP.MPG"}, {"clip_3.wmv", "clip.wmv"}} << QStringList();
     QTest::newRow("a.mpg, a.mpg.mpg and a.wmv")
         << "Vidmora" << Sources{{"a.mpg", 2}, {"a.mpg.mpg", 3}, {"a.wmv", 5}} << true
-        << Outputs{{"a_2.wmv", "a.mpg"}, {"a.wmv.wmv", "a.mpg.mpg"}, {"a_3.wmv", "a.wmv"}};
+        << Outputs{{"a_2.wmv", "a.mpg"}, {"a.wmv.wmv", "a.mpg.mpg"}, {"a_3.wmv", "a.wmv"}} << QStringList();
     QTest::newRow("another output folder")
         << "Vidmora" << Sources{{"clip.mpg", 2}, {"clip.wmv", 5}} << false
-        << Outputs{{"clip.wmv", "clip.mpg"}, {"clip_2.wmv", "clip.wmv"}};
+        << Outputs{{"clip.wmv", "clip.mpg"}, {"clip_2.wmv", "clip.wmv"}} << QStringList();
     // Sonmora lists no .wma sources; the sound of clip.wmv comes out as clip.wma too.
     QTest::newRow("Sonmora: clip.mp3 and clip.wmv")
         << "Sonmora" << Sources{{"clip.mp3", 2}, {"clip.wmv", 5}} << true
-        << Outputs{{"clip.wma", "clip.mp3"}, {"clip_2.wma", "clip.wmv"}};
+        << Outputs{{"clip.wma", "clip.mp3"}, {"clip_2.wma", "clip.wmv"}} << QStringList();
+    // The user's own numbered files are never taken: a numbered name is free only where no
+    // file has it, whoever wrote the file there.
+    QTest::newRow("a user's own clip_2.wmv")
+        << "Vidmora" << Sources{{"clip.mpg", 2}, {"clip.wmv", 5}} << true
+        << Outputs{{"clip_3.wmv", "clip.mpg"}, {"clip_4.wmv", "clip.wmv"}} << QStringList{"clip_2.wmv"};
+    QTest::newRow("another output folder with the user's clip_2.wmv")
+        << "Vidmora" << Sources{{"clip.mpg", 2}, {"clip.wmv", 5}} << false
+        << Outputs{{"clip.wmv", "clip.mpg"}, {"clip_3.wmv", "clip.wmv"}} << QStringList{"clip_2.wmv"};
 }
 
 void OutputClashTest::outputsOfOneRun()
@@ -114,6 +123,7 @@ void OutputClashTest::outputsOfOneRun()
     QFETCH(Sources, sources);
     QFETCH(bool, intoInputFolder);
     QFETCH(Outputs, outputs);
+    QFETCH(QStringList, usersOwn);
 
     const bool video = program == QLatin1String("Vidmora");
     RunWindow run(video ? vidmoraConstants() : sonmoraConstants());
@@ -125,6 +135,12 @@ void OutputClashTest::outputsOfOneRun()
         sourceBytes.insert(name, fileBytes(run.inputFile(name)));
         seconds.insert(name, length);
         names << name;
+    }
+    const QString outputFolder = intoInputFolder ? run.inputFolder() : run.outputFolder();
+    for (const QString& name : usersOwn) {
+        QFile own(outputFolder + QLatin1Char('/') + name);
+        QVERIFY(own.open(QIODevice::WriteOnly));
+        own.write("the user's own " + name.toUtf8());
     }
     run.pointListsAtFolders(intoInputFolder);
     run.form().File1->Refresh();
@@ -147,8 +163,9 @@ void OutputClashTest::outputsOfOneRun()
     for (const QString& name : names)
         QVERIFY2(fileBytes(run.inputFile(name)) == sourceBytes.value(name), qPrintable(name));
 
-    const QString outputFolder = intoInputFolder ? run.inputFolder() : run.outputFolder();
-    QStringList expectedFiles = intoInputFolder ? names : QStringList();
+    for (const QString& name : usersOwn)
+        QCOMPARE(fileBytes(outputFolder + QLatin1Char('/') + name), "the user's own " + name.toUtf8());
+    QStringList expectedFiles = (intoInputFolder ? names : QStringList()) + usersOwn;
     for (const auto& output : outputs)
         expectedFiles << output.first;
     expectedFiles.sort();

@@ -356,8 +356,10 @@ void ProfileEditorTest::failingSaveKeepsTheOldFileAndSaysWhy()
     QVERIFY(original.open(QIODevice::ReadOnly));
     const QByteArray before = original.readAll();
     original.close();
-    // The file is written beside the target first; a folder in that place makes it fail.
-    QVERIFY(QDir(editor.folder.path()).mkdir(QStringLiteral("Kept.prx.saving")));
+    // The file is written beside the target first, under a name of the saving program's
+    // own; a folder in that place makes it fail.
+    QVERIFY(QDir(editor.folder.path())
+                .mkdir(QStringLiteral("Kept.prx.%1.saving").arg(QCoreApplication::applicationPid())));
     ProfileEditorWindow& w = *editor.window;
     click(w.refreshButton);
 

@@ -49,6 +49,7 @@ private slots:
 
     void copiesTheWholeFile();
     void cancelledCopyLeavesTheOlderFileAndNothingElse();
+    void linkOnTheCardIsReplacedNotFollowed();
     void missingSourceIsReported();
     void missingCardFolderIsReported();
 
@@ -83,8 +84,33 @@ void CardCopyTest::cancelledCopyLeavesTheOlderFileAndNothingElse()
     copy.start();
     QVERIFY(waitUntilFinished(copy));
     QCOMPARE(copy.failure(), QStringLiteral("The copy of C:\\Out\\clip.wmv was cancelled."));
+    QVERIFY(copy.wasCancelled());
     QCOMPARE(everyEntryIn(m_card), QStringList{QStringLiteral("clip.wmv")});
     QCOMPARE(contentOf(m_card + QStringLiteral("/clip.wmv"), "(missing)"), QByteArray("an older copy"));
+}
+
+// A folder used as a card may hold a link to a file elsewhere: the copy replaces the link
+// and leaves the file it pointed to as it was.
+void CardCopyTest::linkOnTheCardIsReplacedNotFollowed()
+{
+    QVERIFY(QDir().mkpath(m_prefix.driveC(QStringLiteral("Videos"))));
+    const QString usersVideo = m_prefix.driveC(QStringLiteral("Videos/clip.wmv"));
+    {
+        QFile video(usersVideo);
+        QVERIFY(video.open(QIODevice::WriteOnly));
+        video.write("the user's own video");
+    }
+    QVERIFY(QFile::link(usersVideo, m_card + QStringLiteral("/clip.wmv")));
+
+    CardCopy copy(m_fso, QStringLiteral("C:\\Out\\clip.wmv"), QStringLiteral("E:\\clip.wmv"));
+    copy.start();
+    QVERIFY(waitUntilFinished(copy));
+    QCOMPARE(copy.failure(), QString());
+    QVERIFY(!copy.wasCancelled());
+    QCOMPARE(contentOf(usersVideo, "(missing)"), QByteArray("the user's own video"));
+    QVERIFY(!QFileInfo(m_card + QStringLiteral("/clip.wmv")).isSymLink());
+    QCOMPARE(everyEntryIn(m_card), QStringList{QStringLiteral("clip.wmv")});
+    QCOMPARE(contentOf(m_card + QStringLiteral("/clip.wmv"), "(missing)"), contentOf(m_source, "(missing)"));
 }
 
 void CardCopyTest::missingSourceIsReported()

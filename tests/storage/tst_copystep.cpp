@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
@@ -17,6 +18,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSemaphore>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 #include <atomic>
@@ -130,6 +132,43 @@ public:
     }
 };
 
+// Fills the card while a.wmv's first piece is copied, so that its next piece fails, and
+// clicks Stop once that copy has failed but before the window has heard of it: the window's
+// thread is kept busy until the copy's file aside is gone from the card.
+class StopAfterFailure : public FileSystemObject {
+public:
+    StopAfterFailure(const DriveMap& drives, Form1& form, QString card)
+        : FileSystemObject(drives), m_form(form), m_card(std::move(card))
+    {
+    }
+
+    WholeFileCopy PrepareCopy(const QString& source, const QString& destination) const override
+    {
+        WholeFileCopy copy = FileSystemObject::PrepareCopy(source, destination);
+        if (!destination.endsWith(QLatin1String("\\a.wmv")))
+            return copy;
+        copy.setAfterEachPiece([form = &m_form, card = m_card, done = std::make_shared<std::atomic<bool>>(false)](qint64, qint64) {
+            if (done->exchange(true))
+                return;
+            QFile filler(card + QStringLiteral("/filler"));
+            if (!filler.open(QIODevice::WriteOnly) || filler.write(QByteArray(2560 * 1024, 'x')) != 2560 * 1024)
+                qFatal("cannot fill the card");
+            filler.close();
+            QMetaObject::invokeMethod(form, [form, card] {
+                QDeadlineTimer bound(60000);
+                while (everyEntryIn(card) != QStringList{QStringLiteral("filler")} && !bound.hasExpired())
+                    QThread::msleep(5);
+                QTest::mouseClick(form->cmdStop, Qt::LeftButton);
+            }, Qt::QueuedConnection);
+        });
+        return copy;
+    }
+
+private:
+    Form1& m_form;
+    const QString m_card;
+};
+
 // A small RAM file system mounted over a folder, as a small card.
 class SmallCard {
 public:
@@ -168,6 +207,7 @@ private slots:
     void cardThatCannotTakeTheOutputs_data();
     void cardThatCannotTakeTheOutputs();
     void stoppedFileWithoutOutputIsListed();
+    void stoppedFileKeepsItsNameToItself();
     void sourceOnTheCardIsNeverReplaced();
     void cardFileThatIsASourceIsNeverReplaced_data();
     void cardFileThatIsASourceIsNeverReplaced();
@@ -175,6 +215,7 @@ private slots:
     void windowGoesOnDuringALongCopy();
     void closingDuringTheCopyLeavesNoPartialFile();
     void stopDuringTheCopyEndsItAfterTheFileInHand();
+    void stopDuringAFailingCopyKeepsItsReason();
     void cardFillingUpDuringACopy();
     void cardFolderRemovedDuringACopy();
 };
@@ -275,6 +316,31 @@ void CopyStepTest::stoppedFileWithoutOutputIsListed()
                                         "b.wmv: no output was written (its file was stopped before any output was written)")});
     QCOMPARE(filesIn(card, QDir::System), QStringList{QStringLiteral("a.wmv")});
     QCOMPARE(fileBytes(card + QStringLiteral("/a.wmv")), fileBytes(c.run.outputFile(QStringLiteral("a.wmv"))));
+}
+
+// a.avi and a.vob both want a.wmv. a.avi is stopped before it writes anything, yet its
+// name stays its own: a.vob's output is a_2.wmv, the card gets that once, and a.avi is
+// listed as not copied.
+void CopyStepTest::stoppedFileKeepsItsNameToItself()
+{
+    CopyRun c;
+    const QString card = c.chooseCard();
+    c.run.addSource(Fixture::DvdVob, QStringLiteral("a.vob"));
+    c.run.select({QStringLiteral("a.avi"), QStringLiteral("a.vob")});
+    Form1& form = c.form();
+    form.intVideoPrePass = 1;
+    QObject::connect(form.Encoder.get(), &wm::WMEncoder::OnStateChange, &form, [&](int state) {
+        if (state == wm::WMENC_ENCODER_STARTING && form.Module1.strSourceFile == QLatin1String("a.avi"))
+            form.cmdStop_Click();
+    });
+    c.run.clickStart();
+
+    QCOMPARE(filesIn(c.run.outputFolder(), QDir::System), QStringList{QStringLiteral("a_2.wmv")});
+    QCOMPARE(c.run.boxes().texts(),
+             QStringList{QStringLiteral("Not copied to the storage card:\r\n"
+                                        "a.wmv: no output was written (its file was stopped before any output was written)")});
+    QCOMPARE(everyEntryIn(card), QStringList{QStringLiteral("a_2.wmv")});
+    QCOMPARE(fileBytes(card + QStringLiteral("/a_2.wmv")), fileBytes(c.run.outputFile(QStringLiteral("a_2.wmv"))));
 }
 
 void CopyStepTest::sourceOnTheCardIsNeverReplaced()
@@ -427,7 +493,8 @@ void CopyStepTest::stopDuringTheCopyEndsItAfterTheFileInHand()
         QTest::mouseClick(form.cmdReset, Qt::LeftButton);
         lockedAfterStop = !form.cmdStart->isEnabled() && !form.cmdReset->isEnabled() && !form.cmdInput->isEnabled()
                           && !form.cmdOutput->isEnabled() && !form.File1->isEnabled() && !form.Combo1->isEnabled()
-                          && !form.mnuAudio->isEnabled() && !form.mnuTimer->isEnabled();
+                          && !form.mnuAudio->isEnabled() && !form.mnuTimer->isEnabled()
+                          && !form.mnuCheckStorageCards->isEnabled() && !form.chkCopytoStorage->isEnabled();
     });
     c.run.clickStart();
 
@@ -441,7 +508,30 @@ void CopyStepTest::stopDuringTheCopyEndsItAfterTheFileInHand()
     // The copy step has ended: the controls are back.
     QVERIFY(form.cmdStart->isEnabled());
     QVERIFY(form.File1->isEnabled());
+    QVERIFY(form.mnuCheckStorageCards->isEnabled());
+    QVERIFY(form.chkCopytoStorage->isEnabled());
     QVERIFY(!RunWait::of(form));
+}
+
+// The card fills up under the copy in hand and Stop comes during it: that copy failed on
+// its own, and the message says why; only the copy that Stop kept from starting is
+// "copy stopped".
+void CopyStepTest::stopDuringAFailingCopyKeepsItsReason()
+{
+    CopyRun c;
+    const QString card = c.chooseCard();
+    SmallCard small(card, QStringLiteral("4m"));
+    QVERIFY2(small.mounted(), qPrintable(QStringLiteral("a RAM file system cannot be mounted as the card (the test "
+                                                        "needs root): ") + small.error()));
+    growOutputWhenWritten(c.run, QStringLiteral("a.wmv"), 3LL << 20);
+    Form1& form = c.form();
+    form.objFSO = std::make_unique<StopAfterFailure>(c.run.prefix().drives(), form, card);
+    c.run.clickStart();
+
+    QCOMPARE(c.run.boxes().texts(), QStringList{QStringLiteral("Not copied to the storage card:\r\n"
+                                                               "a.wmv: Disk full: E:\\a.wmv\r\n"
+                                                               "b.wmv: copy stopped")});
+    QCOMPARE(everyEntryIn(card), QStringList{QStringLiteral("filler")});
 }
 
 void CopyStepTest::cardFillingUpDuringACopy()

@@ -22,7 +22,7 @@ namespace moraengine {
 
 // Bumped whenever a class below changes shape; the binding refuses a library of another
 // version instead of calling through a mismatched vtable.
-inline constexpr int kInterfaceVersion = 1;
+inline constexpr int kInterfaceVersion = 2;
 
 // Every failing call throws this; what() is a sentence a user can read, naming the file.
 class EngineError : public std::runtime_error {
@@ -81,6 +81,14 @@ public:
 
     virtual void setOutputFile(const std::string& hostPath) = 0;
     virtual std::string outputFile() const = 0;
+    // Whether a finished output may replace a file that has its name by then (true until
+    // set). A file ended by Stop never replaces one: it is a shorter file than the one
+    // there. An output that may not replace what has its name is kept under a hidden name
+    // in the output's folder instead, for the caller to name (keptOutputFile).
+    virtual void setOutputReplaces(bool replaces) = 0;
+    // After a file: the hidden file its output was kept in because its name was taken;
+    // empty when the output took its name or none was written.
+    virtual std::string keptOutputFile() const = 0;
 
     virtual void prepareToEncode() = 0;  // opens the inputs and checks the set-up
     virtual void start() = 0;            // returns at once; events 1, 2, 4, 5 follow
