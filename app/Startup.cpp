@@ -2,6 +2,7 @@
 #include "app/Form1.h"
 #include "app/BindingSteps.h"
 #include "app/Module1.h"
+#include "app/SettingsSaving.h"
 #include "app/controls/Colours.h"
 #include "app/controls/FileListBox.h"
 #include "app/controls/PictureButton.h"
@@ -108,13 +109,7 @@ void Form1::Form_Unload()
 {
     // Closing is never refused: a settings file that cannot be written is reported once,
     // and the old file stays as it was.
-    try {
-        EditFile();
-    } catch (const PlatformError& e) {
-        msgBox(joinLines({QStringLiteral("The settings could not be saved."), e.description()}));
-    } catch (const std::exception& e) {
-        msgBox(joinLines({QStringLiteral("The settings could not be saved."), QString::fromLocal8Bit(e.what())}));
-    }
+    saveSettingsOrReport(*this);
     objFSO.reset();
     // An armed start must not fire into a window that is going away.
     Timer2->stop();

@@ -1,5 +1,6 @@
 // Installing the shipped profiles; starting the profile editor.
 #include "app/Form1.h"
+#include "app/SettingsSaving.h"
 
 #include "platform/PlatformError.h"
 #include "platform/host/EncoderFolder.h"
@@ -49,10 +50,16 @@ void Form1::InstallShippedProfiles()
     for (const QString& file : shipped)
         fso.CopyFile(services().programFolder + QLatin1Char('\\') + file, target);
 
+    // The first start's set-up is done: its mark is saved at once, not only when the window
+    // closes, so that a program killed or crashed later does not offer the set-up again
+    // (whose Yes would replace the user's own changes to the copies).
+    if (blnFirstRun) {
+        blnFirstRun = false;
+        saveSettingsOrReport(*this);
+    }
     msgBox(joinLines({QStringLiteral("Files copied. Select profile from"),
                       QStringLiteral("Profile-list or restart ") + deliverable().ProductTitle,
                       QStringLiteral("for changes to take effect.")}));
-    blnFirstRun = false;
 }
 
 void Form1::mnuProfileSetup_Click()
