@@ -7,12 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
-#include <QThread>
 
 #include <cerrno>
 #include <cstring>
+#include <csignal>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/mount.h>
 #include <sys/statfs.h>
 #include <sys/statvfs.h>
@@ -134,18 +136,26 @@ bool MountedFileSystem::mountFat(qint64 bytes)
                                               QString::number((bytes + 1023) / 1024)});
     if (!made.ok)
         return fail(ranText(mkfs, made));
+    // fusefat stays in the foreground as this process's child and dies with it: a server
+    // left running would keep the test's mount namespace, and with it the mount, alive.
     // hard_remove: a removed file's name goes at once, as on a FAT card, rather than
     // lingering as a FUSE placeholder until its last close is processed.
+    m_fusefat = std::make_unique<QProcess>();
+    // Its talk goes to a file, where it can never fill a pipe that nobody reads.
+    const QString log = m_home.filePath(QStringLiteral("fusefat.log"));
+    m_fusefat->setProcessChannelMode(QProcess::MergedChannels);
+    m_fusefat->setStandardOutputFile(log);
+    m_fusefat->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     const QString fusefat = systemProgram(QStringLiteral("fusefat"));
-    const ProgramRun mounted = runProgram(fusefat, {QStringLiteral("-o"), QStringLiteral("rw+,hard_remove"), image, path()});
-    if (!mounted.ok)
-        return fail(ranText(fusefat, mounted));
-    // fusefat goes into the background once the mount is made; the bound is for a slow machine.
+    m_fusefat->start(fusefat, {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("rw+,hard_remove"), image, path()});
+    // The bound is for a slow machine; the mount is there in a moment.
     const QDeadlineTimer deadline(10000);
     while (!isFuseMount(path())) {
+        if (m_fusefat->waitForFinished(10) || m_fusefat->state() == QProcess::NotRunning)
+            return fail(QStringLiteral("%1 ended without mounting %2: %3")
+                            .arg(fusefat, image, QString::fromLocal8Bit(contentOf(log)).trimmed()));
         if (deadline.hasExpired())
-            return fail(QStringLiteral("fusefat ended, but %1 is no FUSE mount").arg(path()));
-        QThread::msleep(10);
+            return fail(QStringLiteral("%1 did not mount %2 within 10 s").arg(fusefat, image));
     }
     return true;
 }
@@ -153,12 +163,15 @@ bool MountedFileSystem::mountFat(qint64 bytes)
 void MountedFileSystem::unmount()
 {
     const QByteArray mountPoint = QFile::encodeName(path());
-    if (m_kind == FileSystemKind::Fat && runProgram(systemProgram(QStringLiteral("fusermount")), {QStringLiteral("-u"), path()}).ok)
-        return;
+    const bool unmounted = m_kind == FileSystemKind::Fat
+                               && runProgram(systemProgram(QStringLiteral("fusermount")), {QStringLiteral("-u"), path()}).ok;
     // Something still open on it (a test that failed half-way): the mount goes from the
     // tree now and from the kernel once the last file closes.
-    if (::umount2(mountPoint.constData(), 0) != 0)
+    if (!unmounted && ::umount2(mountPoint.constData(), 0) != 0)
         ::umount2(mountPoint.constData(), MNT_DETACH);
+    // fusefat ends by itself once its mount is gone.
+    if (m_fusefat && !m_fusefat->waitForFinished(10000))
+        m_fusefat->kill();
 }
 
 qint64 MountedFileSystem::bytesFree() const

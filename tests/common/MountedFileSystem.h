@@ -11,6 +11,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <memory>
+
+class QProcess;
+
 namespace moratest {
 
 enum class FileSystemKind { Tmpfs, Fat };
@@ -63,6 +67,7 @@ private:
 
     FileSystemKind m_kind;
     QTemporaryDir m_home;  // holds the mount point and, for FAT, the image
+    std::unique_ptr<QProcess> m_fusefat;  // the FAT image's file-system server
     bool m_mounted = false;
     qint64 m_bytes = 0;
     QString m_error;
