@@ -68,6 +68,15 @@ FAMILIES = {"Vidmora": "Rizuru ROR", "Sonmora": "Rizoze VOZ"}
 MENUS = ("Settings", "Mode", "Help")
 
 
+def process_gone(pid):
+    """Whether a process that is not ours to wait for has ended (a zombie has)."""
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] == "Z"
+    except (FileNotFoundError, ProcessLookupError, IndexError):
+        return True
+
+
 def desktop_exec(entry_path):
     """The argument list of a .desktop entry's Exec key, as a desktop's menu reads it."""
     exec_line = None
@@ -235,11 +244,23 @@ class Session:
         self.processes = []
         # Programs that the flow's programs started (the companion, the profile editor)
         # end with the flow too: every window on the suite's display is the suite's.
+        ended = []
         for window in self.screen.windows():
             pid = self.screen.xdotool("getwindowpid", window, check=False).strip()
             if pid.isdigit() and int(pid) > 1:
                 try:
                     os.kill(int(pid), signal.SIGTERM)
+                    ended.append(int(pid))
+                except ProcessLookupError:
+                    pass
+        # A program ended so saves its settings as it closes: that must be over before the
+        # settings of the first start are put back below.
+        for pid in ended:
+            try:
+                wait_for(f"process {pid} to end", lambda: process_gone(pid), 10)
+            except Failure:
+                try:
+                    os.kill(pid, signal.SIGKILL)
                 except ProcessLookupError:
                     pass
         for folder in self.flow_folders:
