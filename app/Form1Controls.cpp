@@ -1,12 +1,16 @@
 // Builds the window's controls at their places, with their texts and first state.
 #include "app/Form1.h"
 
+#include "app/controls/Accessibility.h"
 #include "app/controls/ButtonPictures.h"
 #include "app/controls/ClickLabel.h"
 #include "app/controls/Colours.h"
 #include "app/controls/FileListBox.h"
 #include "app/controls/OptionButton.h"
+#include "app/controls/OptionGroup.h"
+#include "app/controls/PacedProgressBar.h"
 #include "app/controls/PictureButton.h"
+#include "app/controls/ReadOutLabel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -46,6 +50,16 @@ QLabel* label(QWidget* parent, const QString& caption, int left, int top, int wi
     return control;
 }
 
+// A label whose text the run or the options change: read out with its caption.
+QLabel* readOut(QWidget* parent, const QString& caption, int left, int top, int width, int height,
+                const QString& toolTip = QString())
+{
+    auto* control = place(new ReadOutLabel(caption, QString(), parent), left, top, width, height);
+    control->setTextFormat(Qt::PlainText);
+    control->setToolTip(toolTip);
+    return control;
+}
+
 QLineEdit* entryBox(QWidget* parent, int left, int top, int width, int height)
 {
     auto* box = place(new QLineEdit(parent), left, top, width, height);
@@ -53,7 +67,10 @@ QLineEdit* entryBox(QWidget* parent, int left, int top, int width, int height)
     box->setFrame(false);
     box->setTextMargins(0, 0, 0, 0);
     box->setContentsMargins(0, 0, 0, 0);
-    box->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #7a7a7a; padding: 0px; }"));
+    // The frame takes the selection colour while the box has the focus: a keyboard user
+    // sees where the typing goes in boxes too small for anything else.
+    box->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #7a7a7a; padding: 0px; }"
+                                      "QLineEdit:focus { border: 1px solid palette(highlight); }"));
     setBackColor(box, Colours::ButtonFace());
     return box;
 }
@@ -64,6 +81,8 @@ QPlainTextEdit* readOutBox(QWidget* parent, int left, int top, int width, int he
     box->setLineWrapMode(QPlainTextEdit::NoWrap);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab leaves the box for the next control instead of typing a tab into it.
+    box->setTabChangesFocus(true);
     setBackColor(box, Colours::Entry);
     return box;
 }
@@ -84,10 +103,73 @@ QFrame* progressMark(QWidget* parent, int x, int top, int bottom)
     return line;
 }
 
+// Names and descriptions a screen reader reads beside what the window shows, the captions
+// tied to the boxes they name, and the order in which Tab goes through the controls: the
+// window's own order, top down, the options' left column before their right one.
+void describeForAccessibility(Form1& form, QWidget* passMode)
+{
+    using Accessibility::describe;
+    describe(form.cmdInput, QStringLiteral("input"));
+    describe(form.cmdOutput, QStringLiteral("output"));
+    describe(form.cmdReset, QStringLiteral("reset"), QStringLiteral("Stops the run and sets the encoder up afresh"));
+    describe(form.cmdStart, QStringLiteral("encode"), QStringLiteral("Encodes the selected files with the chosen profile"));
+    describe(form.cmdStop, QStringLiteral("stop"), QStringLiteral("Stops encoding the current file"));
+
+    form.Label11->setBuddy(form.Text4);
+    describe(form.Text4, QStringLiteral("My Folders"), QStringLiteral("The input and output folders"));
+    form.Label8->setBuddy(form.File1);
+    describe(form.File1, QStringLiteral("Files"),
+             QStringLiteral("The media files of the input folder; Shift or Ctrl with the arrows and Space select several"));
+    form.Label9->setBuddy(form.Text3);
+    describe(form.Text3, QStringLiteral("My Files"), QStringLiteral("The files selected"));
+    Accessibility::nameScrollBars(form.Text4, QStringLiteral("My Folders"));
+    Accessibility::nameScrollBars(form.File1, QStringLiteral("Files"));
+    Accessibility::nameScrollBars(form.Text3, QStringLiteral("My Files"));
+    form.Label4->setBuddy(form.Combo1);
+    describe(form.Combo1, QStringLiteral("Profile"), QStringLiteral("The encoder profile the files are encoded with"));
+
+    describe(passMode, QStringLiteral("Pass mode"));
+    static_cast<OptionGroup*>(passMode)->tabToSelectedOption();
+    describe(form.lblPassInfo, QStringLiteral("Pass mode information"));
+    describe(form.chkCopytoStorage, QStringLiteral("copy"),
+             QStringLiteral("Copies the outputs onto the chosen storage card after the run"));
+    describe(form.chkTrim, QStringLiteral("trim"), QStringLiteral("Removes seconds at the start and at the end of each file"));
+    describe(form.txtMarkin, QStringLiteral("trim start"), QStringLiteral("seconds removed at the start"));
+    describe(form.txtMarkout, QStringLiteral("trim end"), QStringLiteral("seconds removed at the end"));
+    if (form.isVideoProgram()) {
+        describe(form.chkAudio, QStringLiteral("audio"), QStringLiteral("A pre-processing pass over the sound"));
+        describe(form.chkVideo, QStringLiteral("video"), QStringLiteral("A pre-processing pass over the picture"));
+        describe(form.chkCrop, QStringLiteral("crop"), QStringLiteral("Removes pixels at the edges of the picture"));
+        describe(form.Combo2, QStringLiteral("Crop presets"));
+        describe(form.txtCropTop, QStringLiteral("crop top"), QStringLiteral("pixels removed at the top"));
+        describe(form.txtCropLeft, QStringLiteral("crop left"), QStringLiteral("pixels removed at the left"));
+        describe(form.txtCropRight, QStringLiteral("crop right"), QStringLiteral("pixels removed at the right"));
+        describe(form.txtCropBottom, QStringLiteral("crop bottom"), QStringLiteral("pixels removed at the bottom"));
+    }
+    describe(form.ProgressBar1, QStringLiteral("Progress"), QStringLiteral("How much of the current file is encoded"));
+    form.Label19->setBuddy(form.txtTimer);
+    describe(form.txtTimer, QStringLiteral("start time"), QStringLiteral("hours and minutes, hh:mm"));
+    describe(form.frameOK, QStringLiteral("set"), QStringLiteral("Starts the run at the start time"));
+    Accessibility::pressOnEnter(form.frameOK);
+
+    QList<QWidget*> order{form.cmdInput, form.cmdOutput, form.Text4, form.File1, form.Text3, form.Combo1,
+                          form.optOnePass, form.optTwoPass, form.lblPassInfo};
+    if (form.isVideoProgram())
+        order << form.chkAudio << form.chkVideo;
+    order << form.chkCopytoStorage << form.chkTrim << form.txtMarkin << form.txtMarkout;
+    if (form.isVideoProgram())
+        order << form.chkCrop << form.Combo2 << form.txtCropTop << form.txtCropLeft << form.txtCropRight
+              << form.txtCropBottom;
+    order << form.cmdReset << form.cmdStart << form.cmdStop << form.txtTimer << form.frameOK;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
 } // namespace
 
 void Form1::createControls()
 {
+    Accessibility::install();
     auto* area = new QWidget(this);
     area->setFixedSize(twips(7116), twips(5628));
     setCentralWidget(area);
@@ -104,10 +186,10 @@ void Form1::createControls()
     Label10->setFont(headingFont(windowFont));
     Label11 = label(area, QStringLiteral("My Folders:"), 4080, 120, 1212, 204, QStringLiteral("List of selected folders."));
 
-    cmdInput = place(new PictureButton(ButtonPictures::input(), area), 480, 360, 1092, 300);
+    cmdInput = place(new PictureButton(&ButtonPictures::input, area), 480, 360, 1092, 300);
     cmdInput->setToolTip(QStringLiteral("Step 1a: Use input button to select input-directory."));
     cmdInput->setBackColor(Colours::FolderButton);
-    cmdOutput = place(new PictureButton(ButtonPictures::output(), area), 1920, 360, 1092, 300);
+    cmdOutput = place(new PictureButton(&ButtonPictures::output, area), 1920, 360, 1092, 300);
     cmdOutput->setToolTip(QStringLiteral("Step 1b: Use output button to select output-directory."));
     cmdOutput->setBackColor(Colours::FolderButton);
 
@@ -129,30 +211,34 @@ void Form1::createControls()
     Label4 = label(area, QStringLiteral("Profile:"), 120, 3180, 612, 252,
                    QStringLiteral("Default profile is ") + m_deliverable.ProfileFamily + QStringLiteral(" Medium"));
 
-    Label13 = label(area, QString(), 240, 3600, 1572, 204, QStringLiteral("format: day-month, hh:mm:ss"));
-    Label7 = label(area, QString(), 2520, 3600, 4452, 204);
+    Label13 = readOut(area, QStringLiteral("Run started"), 240, 3600, 1572, 204,
+                      QStringLiteral("format: day-month, hh:mm:ss"));
+    Label7 = readOut(area, QStringLiteral("Output file"), 2520, 3600, 4452, 204);
 
-    optOnePass = place(new OptionButton(QStringLiteral("1-pass encoding"), area), 720, 3840, 1695, 200);
+    // The two pass modes and their "?" are one group; see OptionGroup for its place.
+    auto* passMode = new OptionGroup(area);
+    passMode->setObjectName(QStringLiteral("passMode"));
+    optOnePass = place(new OptionButton(QStringLiteral("1-pass encoding"), passMode), 720, 3840, 1695, 200);
     optOnePass->setToolTip(QStringLiteral("click ? for info"));
-    Label1 = label(area, QString(), 2520, 3840, 2532, 204);
+    Label1 = readOut(area, QStringLiteral("Size"), 2520, 3840, 2532, 204);
     chkCopytoStorage = checkBox(area, QStringLiteral("copy"), 5040, 3840, 900, 252);
-    Label12 = label(area, QString(), 6000, 3852, 1092, 204);
+    Label12 = readOut(area, QStringLiteral("Storage card"), 6000, 3852, 1092, 204);
 
-    lblPassInfo = place(new ClickLabel(QStringLiteral("?"), area), 770, 4080, 255, 200);
+    lblPassInfo = place(new ClickLabel(QStringLiteral("?"), passMode), 770, 4080, 255, 200);
     lblPassInfo->setToolTip(QStringLiteral("click for info"));
     lblPassInfo->setFont(headingFont(windowFont));
     lblPassInfo->setCursor(Qt::PointingHandCursor);
-    Label2 = label(area, QString(), 2520, 4080, 2532, 204);
+    Label2 = readOut(area, QStringLiteral("Duration"), 2520, 4080, 2532, 204);
     chkTrim = checkBox(area, QStringLiteral("trim"), 5040, 4080, 612, 252);
     txtMarkin = entryBox(area, 6000, 4110, 440, 200);
     txtMarkin->setToolTip(QStringLiteral("remove seconds at start"));
     txtMarkout = entryBox(area, 6580, 4110, 440, 200);
     txtMarkout->setToolTip(QStringLiteral("remove seconds at end"));
 
-    optTwoPass = place(new OptionButton(QStringLiteral("2-pass encoding"), area), 720, 4320, 1695, 200);
+    optTwoPass = place(new OptionButton(QStringLiteral("2-pass encoding"), passMode), 720, 4320, 1695, 200);
     optTwoPass->setToolTip(QStringLiteral("click ? for info"));
     optTwoPass->setChecked(true);
-    Label3 = label(area, QString(), 2520, 4320, 2532, 204);
+    Label3 = readOut(area, QStringLiteral("Bit rate"), 2520, 4320, 2532, 204);
 
     if (m_deliverable.hasVideo) {
         txtCropTop = entryBox(area, 6360, 4350, 300, 200);
@@ -168,11 +254,11 @@ void Form1::createControls()
         chkAudio = checkBox(area, QStringLiteral("audio"), 840, 4560, 732, 192);
         chkAudio->setChecked(true);
     }
-    Label5 = label(area, QString(), 2520, 4560, 2652, 204);
+    Label5 = readOut(area, QStringLiteral("Status"), 2520, 4560, 2652, 204);
     if (m_deliverable.hasVideo)
         txtCropBottom = entryBox(area, 6360, 4570, 300, 200);
 
-    ProgressBar1 = place(new QProgressBar(area), 240, 4800, 6732, 96);
+    ProgressBar1 = place(new PacedProgressBar(area), 240, 4800, 6732, 96);
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
@@ -181,19 +267,19 @@ void Form1::createControls()
 
     QFont runFont = windowFont;
     runFont.setPointSize(12);
-    cmdReset = place(new PictureButton(ButtonPictures::reset(), area), 240, 4920, 2172, 340);
-    cmdStart = place(new PictureButton(ButtonPictures::encode(), area), 2520, 4920, 2172, 340);
-    cmdStop = place(new PictureButton(ButtonPictures::stop(), area), 4800, 4920, 2172, 340);
+    cmdReset = place(new PictureButton(&ButtonPictures::reset, area), 240, 4920, 2172, 340);
+    cmdStart = place(new PictureButton(&ButtonPictures::encode, area), 2520, 4920, 2172, 340);
+    cmdStop = place(new PictureButton(&ButtonPictures::stop, area), 4800, 4920, 2172, 340);
     for (PictureButton* button : {cmdReset, cmdStart, cmdStop})
         button->setFont(runFont);
 
-    Label6 = label(area, QString(), 120, 5280, 4332, 204, QStringLiteral("format: day-month, hh:mm:ss"));
+    Label6 = readOut(area, QStringLiteral("Summary"), 120, 5280, 4332, 204, QStringLiteral("format: day-month, hh:mm:ss"));
     Label6->setVisible(false);
-    Label17 = label(area, QString(), 240, 5280, 2172, 200);
-    Label16 = label(area, QString(), 2520, 5280, 2172, 200);
+    Label17 = readOut(area, QStringLiteral("Progress"), 240, 5280, 2172, 200);
+    Label16 = readOut(area, QStringLiteral("Expected size"), 2520, 5280, 2172, 200);
     Label14 = label(area, QStringLiteral("Label14"), 3720, 5280, 732, 132);
     Label14->setVisible(false);
-    Label15 = label(area, QString(), 5400, 5280, 1692, 200);
+    Label15 = readOut(area, QStringLiteral("Time left"), 5400, 5280, 1692, 200);
 
     File2 = place(new FileListBox(*m_services.drives, area), 120, 4320, 492, 264);
     File2->setVisible(false);
@@ -202,7 +288,9 @@ void Form1::createControls()
     frameTimer->setAutoFillBackground(true);
     QFont clockFont = windowFont;
     clockFont.setPointSizeF(9.6);
-    lblClock = label(frameTimer, QStringLiteral("00:00:00"), 1116, 240, 936, 252);
+    lblClock = place(new ReadOutLabel(QStringLiteral("Time of day"), QStringLiteral("00:00:00"), frameTimer),
+                     1116, 240, 936, 252);
+    lblClock->setTextFormat(Qt::PlainText);
     lblClock->setFont(clockFont);
     txtTimer = place(new QLineEdit(QStringLiteral("00:00"), frameTimer), 1080, 480, 660, 288);
     txtTimer->setToolTip(QStringLiteral("format: hh:mm"));
@@ -214,6 +302,7 @@ void Form1::createControls()
     frameTimer->setVisible(false);
 
     nameControls();
+    describeForAccessibility(*this, passMode);
 
     // Overlap order: the crop presets over the crop box, the timer panel over everything.
     if (Combo2)

@@ -1,11 +1,13 @@
 #include "folderpicker/DirTree.h"
 
 #include "app/Module1.h"
+#include "app/controls/Accessibility.h"
 #include "folderpicker/FolderProbe.h"
 #include "folderpicker/FolderSource.h"
 #include "folderpicker/FolderTreeView.h"
 #include "folderpicker/ProperCase.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QScopedValueRollback>
@@ -49,12 +51,27 @@ QChar letterOfKey(const QString& key)
 
 constexpr int keyF5 = 116;
 
+// Marks the tree's own changes of its nodes and selection for as long as it lives.
+class OwnChange {
+public:
+    explicit OwnChange(int& depth) : m_depth(depth) { ++m_depth; }
+    ~OwnChange() { --m_depth; }
+    OwnChange(const OwnChange&) = delete;
+    OwnChange& operator=(const OwnChange&) = delete;
+
+private:
+    int& m_depth;
+};
+
 } // namespace
 
 DirTree::DirTree(const DriveMap& drives, QWidget* parent)
     : QWidget(parent), m_source(hostFolderSource(drives)), m_tree(new FolderTreeView(this)), m_list(new QListWidget(this))
 {
     m_tree->setObjectName(QStringLiteral("DirTree"));
+    Accessibility::describe(m_tree, QStringLiteral("Folders"),
+                            QStringLiteral("Drives and their folders: the arrows move and open, F5 reads the drives again"));
+    Accessibility::nameScrollBars(m_tree, QStringLiteral("Folders"));
     m_tree->setHeaderHidden(true);
     m_tree->setColumnCount(1);
     m_tree->setRootIsDecorated(true);
@@ -68,6 +85,25 @@ DirTree::DirTree(const DriveMap& drives, QWidget* parent)
     connect(m_tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* node) { DirTree_Expand(node); });
     connect(m_tree, &FolderTreeView::movedByKey, this, [this](QTreeWidgetItem* node) { DirTree_NodeClick(node); });
     connect(m_tree, &FolderTreeView::expandListedAsked, this, [this](QTreeWidgetItem* node) { expandListed(node); });
+    connect(m_tree, &QTreeWidget::itemSelectionChanged, this, [this] {
+        if (!m_tree->handlingInput() && m_ownChanges == 0 && QAccessible::isActive())
+            QMetaObject::invokeMethod(this, &DirTree::chosenFromOutside, Qt::QueuedConnection);
+    });
+}
+
+void DirTree::chosenFromOutside()
+{
+    const QList<QTreeWidgetItem*> chosen = m_tree->selectedItems();
+    if (chosen.isEmpty())
+        return;
+    QTreeWidgetItem* node = chosen.first();
+    {
+        const OwnChange own(m_ownChanges);
+        m_tree->setCurrentItem(node);
+    }
+    DirTree_NodeClick(node);
+    if (node->childCount() > 0 && !node->isExpanded())
+        node->setExpanded(true);
 }
 
 void DirTree::GoList()
@@ -121,6 +157,7 @@ void DirTree::LoadDrives()
 {
     // Step by step: an unready drive or an unreadable label skips only that step. All
     // drives are asked at once, so one that hangs costs the bound once, not once a drive.
+    const OwnChange own(m_ownChanges);
     m_tree->clear();
     for (const DriveAnswer& answer : probeDrives(m_source, m_bound)) {
         const QString key = rootPrefix + QString::number(answer.letter.unicode());
@@ -229,6 +266,7 @@ void DirTree::DirTree_Expand(QTreeWidgetItem* node)
             DirTree_NodeClick(node->child(i));
     }
     DirTree_NodeClick(node);
+    const OwnChange own(m_ownChanges);
     m_tree->setCurrentItem(node);
 }
 

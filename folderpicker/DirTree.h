@@ -22,7 +22,8 @@ class QTreeWidgetItem;
 // last. Drives and folders are read on other threads with a bound, so a drive that does
 // not answer is shown as not ready instead of stopping the window; nothing is ever listed
 // deeper than one level below the node the user acts on, so symlinked folders that lead
-// back up are shown but never walked round.
+// back up are shown but never walked round. A screen reader or a voice control chooses a
+// node by selecting it: that opens the node as a double click does.
 class DirTree : public QWidget {
     Q_OBJECT
 public:
@@ -78,6 +79,10 @@ private:
     void showDriveAnswer(QTreeWidgetItem* node, const DriveAnswer& answer);
     void askDriveAgain(QTreeWidgetItem* node);
     QString folderOf(const QTreeWidgetItem* node) const;
+    // A node chosen for the user by an assistive technology (its selection, not a click
+    // or a key): it is chosen as a click chooses it, and opened, so that its folders can
+    // be reached the same way.
+    void chosenFromOutside();
 
     std::shared_ptr<const FolderSource> m_source;
     std::chrono::milliseconds m_bound{2000};
@@ -86,4 +91,5 @@ private:
     QListWidget* m_list;
     QString m_path;
     bool m_expandingListed = false;   // "*" opens listed nodes without their expand step
+    int m_ownChanges = 0;             // the tree itself is changing its nodes or selection
 };

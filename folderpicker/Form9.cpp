@@ -1,6 +1,7 @@
 #include "folderpicker/Form9.h"
 
 #include "app/Form1.h"
+#include "app/controls/Accessibility.h"
 #include "app/controls/FileListBox.h"
 #include "folderpicker/DirTree.h"
 
@@ -47,9 +48,15 @@ Form9::Form9(Form1& owner) : QDialog(&owner), m_owner(owner)
         connect(cmd[index], &QPushButton::clicked, this, [this, index] { cmd_Click(index); });
     }
 
-    // Enter in the tree answers OK, as Escape answers Cancel.
+    // Enter in the tree answers OK, as Escape answers Cancel. On a button that has the
+    // focus, Enter presses that button, as Space does.
     cmd[0]->setDefault(true);
+    for (QPushButton* button : cmd)
+        Accessibility::pressOnEnter(button);
     setFocusProxy(DirTree1);
+    // Tab goes as the dialog reads: the tree, then the buttons from left to right.
+    QWidget::setTabOrder(DirTree1->treeView(), cmd[1]);
+    QWidget::setTabOrder(cmd[1], cmd[0]);
 
     resize(twips(3636 - borderAllowance), twips(4452 - captionAllowance));
     Form_Load();

@@ -2,14 +2,17 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <utility>
 
 namespace {
 
 constexpr int side = 16;
 
-QPixmap canvas()
+// The pictures are drawn in a 16 x 16 grid; scale gives the device pixels to each of its
+// squares, so a large screen gets the picture drawn afresh at its size, not enlarged.
+QPixmap canvas(qreal scale)
 {
-    QPixmap picture(side, side);
+    QPixmap picture(qRound(side * scale), qRound(side * scale));
     picture.fill(Qt::transparent);
     return picture;
 }
@@ -24,10 +27,11 @@ void drawDriveBox(QPainter& painter, const QColor& body)
     painter.drawLine(QPointF(3.5, 10.5), QPointF(9.5, 10.5));
 }
 
-QPixmap unknownDrive()
+QPixmap unknownDrive(qreal scale)
 {
-    QPixmap picture = canvas();
+    QPixmap picture = canvas(scale);
     QPainter painter(&picture);
+    painter.scale(scale, scale);
     painter.setRenderHint(QPainter::Antialiasing);
     drawDriveBox(painter, QColor(200, 200, 200));
     QFont font(QStringLiteral("Sans Serif"));
@@ -39,10 +43,11 @@ QPixmap unknownDrive()
     return picture;
 }
 
-QPixmap fixedDrive()
+QPixmap fixedDrive(qreal scale)
 {
-    QPixmap picture = canvas();
+    QPixmap picture = canvas(scale);
     QPainter painter(&picture);
+    painter.scale(scale, scale);
     painter.setRenderHint(QPainter::Antialiasing);
     drawDriveBox(painter, QColor(190, 190, 185));
     painter.setPen(Qt::NoPen);
@@ -51,10 +56,11 @@ QPixmap fixedDrive()
     return picture;
 }
 
-QPixmap ramDrive()
+QPixmap ramDrive(qreal scale)
 {
-    QPixmap picture = canvas();
+    QPixmap picture = canvas(scale);
     QPainter painter(&picture);
+    painter.scale(scale, scale);
     painter.setRenderHint(QPainter::Antialiasing);
     // A memory module: a green board with black chips and gold contacts.
     painter.setPen(QPen(QColor(20, 90, 30), 1));
@@ -70,10 +76,11 @@ QPixmap ramDrive()
     return picture;
 }
 
-QPixmap removableDrive()
+QPixmap removableDrive(qreal scale)
 {
-    QPixmap picture = canvas();
+    QPixmap picture = canvas(scale);
     QPainter painter(&picture);
+    painter.scale(scale, scale);
     painter.setRenderHint(QPainter::Antialiasing);
     // A diskette: dark body, metal shutter, white label.
     painter.setPen(QPen(QColor(10, 10, 40), 1));
@@ -89,10 +96,11 @@ QPixmap removableDrive()
     return picture;
 }
 
-QPixmap cdDrive()
+QPixmap cdDrive(qreal scale)
 {
-    QPixmap picture = canvas();
+    QPixmap picture = canvas(scale);
     QPainter painter(&picture);
+    painter.scale(scale, scale);
     painter.setRenderHint(QPainter::Antialiasing);
     QRadialGradient shine(QPointF(6, 6), 9);
     shine.setColorAt(0, QColor(250, 250, 255));
@@ -121,10 +129,11 @@ void drawFolderBack(QPainter& painter, const QColor& body)
     painter.drawPath(back);
 }
 
-QPixmap closedFolder()
+QPixmap closedFolder(qreal scale)
 {
-    QPixmap picture = canvas();
+    QPixmap picture = canvas(scale);
     QPainter painter(&picture);
+    painter.scale(scale, scale);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor body(240, 200, 80);
     drawFolderBack(painter, body);
@@ -133,10 +142,11 @@ QPixmap closedFolder()
     return picture;
 }
 
-QPixmap openFolder()
+QPixmap openFolder(qreal scale)
 {
-    QPixmap picture = canvas();
+    QPixmap picture = canvas(scale);
     QPainter painter(&picture);
+    painter.scale(scale, scale);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor body(245, 210, 95);
     drawFolderBack(painter, body);
@@ -154,10 +164,11 @@ QPixmap openFolder()
     return picture;
 }
 
-QPixmap remoteDrive()
+QPixmap remoteDrive(qreal scale)
 {
-    QPixmap picture = canvas();
+    QPixmap picture = canvas(scale);
     QPainter painter(&picture);
+    painter.scale(scale, scale);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.save();
     painter.translate(0, -3);
@@ -174,16 +185,18 @@ QPixmap remoteDrive()
 
 ImageList::ImageList()
 {
-    m_entries = {
-        {QStringLiteral("unknown"), unknownDrive()},
-        {QStringLiteral("fixed"), fixedDrive()},
-        {QStringLiteral("ram"), ramDrive()},
-        {QStringLiteral("remove"), removableDrive()},
-        {QStringLiteral("cd"), cdDrive()},
-        {QStringLiteral("folder"), closedFolder()},
-        {QStringLiteral("open"), openFolder()},
-        {QStringLiteral("remote"), remoteDrive()},
+    using Drawing = QPixmap (*)(qreal);
+    const std::pair<const char*, Drawing> drawings[] = {
+        {"unknown", &unknownDrive}, {"fixed", &fixedDrive}, {"ram", &ramDrive},    {"remove", &removableDrive},
+        {"cd", &cdDrive},           {"folder", &closedFolder}, {"open", &openFolder}, {"remote", &remoteDrive},
     };
+    for (const auto& [key, draw] : drawings) {
+        Entry entry{QString::fromLatin1(key), draw(1), {}};
+        // 1.5 and 2 times and more: what screens scaled for large sizes ask of a 16-pixel icon.
+        for (qreal scale : {1.5, 2.0, 3.0, 4.0})
+            entry.larger.append(draw(scale));
+        m_entries.append(entry);
+    }
 }
 
 QStringList ImageList::keys() const
@@ -205,8 +218,18 @@ QPixmap ImageList::picture(const QString& key) const
 
 QIcon ImageList::icon(const QString& key, const QString& selectedKey) const
 {
-    QIcon result(picture(key));
+    QIcon result;
+    auto add = [&](const QString& pictureKey, QIcon::Mode mode) {
+        for (const Entry& entry : m_entries) {
+            if (entry.key != pictureKey)
+                continue;
+            result.addPixmap(entry.picture, mode);
+            for (const QPixmap& larger : entry.larger)
+                result.addPixmap(larger, mode);
+        }
+    };
+    add(key, QIcon::Normal);
     if (!selectedKey.isEmpty())
-        result.addPixmap(picture(selectedKey), QIcon::Selected);
+        add(selectedKey, QIcon::Selected);
     return result;
 }

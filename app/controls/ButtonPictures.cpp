@@ -1,23 +1,35 @@
 #include "app/controls/ButtonPictures.h"
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <QtMath>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace {
 
-QPixmap blank(int width, int height)
+// A picture of width x height pixels as the window measures them, with as many device
+// pixels as the screen has for each: drawn in the window's pixels, sharp at any scale.
+QPixmap blank(int width, int height, qreal devicePixelRatio)
 {
-    QPixmap picture(width, height);
+    const qreal ratio = qMax<qreal>(1.0, devicePixelRatio);
+    QPixmap picture(qCeil(width * ratio), qCeil(height * ratio));
+    picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::transparent);
     return picture;
 }
 
-void drawWord(QPainter& painter, const QRect& area, const QString& word, int pixelSize)
+// The word at the given size, or smaller where the font at this scale would run past the
+// area: its last letter never touches the button's edge.
+void drawWord(QPainter& painter, const QRectF& area, const QString& word, int pixelSize)
 {
     QFont font(QStringLiteral("Sans Serif"));
-    font.setPixelSize(pixelSize);
     font.setBold(true);
+    for (int size = pixelSize; size >= 6; --size) {
+        font.setPixelSize(size);
+        if (QFontMetricsF(font, painter.device()).horizontalAdvance(word) <= area.width())
+            break;
+    }
     painter.setFont(font);
     painter.setPen(QColor(20, 20, 20));
     painter.drawText(area, Qt::AlignVCenter | Qt::AlignLeft, word);
@@ -35,31 +47,32 @@ void drawFolder(QPainter& painter, const QRectF& area)
     painter.drawRoundedRect(QRectF(area.left(), area.top() + area.height() * 0.2, area.width(), area.height() * 0.8), 1.5, 1.5);
 }
 
-QPixmap folderPicture(const QString& word)
+QPixmap folderPicture(const QString& word, qreal devicePixelRatio)
 {
-    QPixmap picture = blank(74, 20);
+    QPixmap picture = blank(74, 20, devicePixelRatio);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     drawFolder(painter, QRectF(3.5, 3.5, 20, 14));
-    drawWord(painter, QRect(28, 0, 46, 20), word, 12);
+    // The button is 73 pixels wide: the word ends two pixels inside it.
+    drawWord(painter, QRectF(28, 0, 43, 20), word, 12);
     return picture;
 }
 
 } // namespace
 
-QPixmap ButtonPictures::input()
+QPixmap ButtonPictures::input(qreal devicePixelRatio)
 {
-    return folderPicture(QStringLiteral("input"));
+    return folderPicture(QStringLiteral("input"), devicePixelRatio);
 }
 
-QPixmap ButtonPictures::output()
+QPixmap ButtonPictures::output(qreal devicePixelRatio)
 {
-    return folderPicture(QStringLiteral("output"));
+    return folderPicture(QStringLiteral("output"), devicePixelRatio);
 }
 
-QPixmap ButtonPictures::reset()
+QPixmap ButtonPictures::reset(qreal devicePixelRatio)
 {
-    QPixmap picture = blank(150, 31);
+    QPixmap picture = blank(150, 31, devicePixelRatio);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath arrow;
@@ -74,13 +87,13 @@ QPixmap ButtonPictures::reset()
     painter.setPen(QPen(QColor(10, 40, 140), 1));
     painter.setBrush(QColor(40, 90, 220));
     painter.drawPath(arrow);
-    drawWord(painter, QRect(58, 0, 92, 31), QStringLiteral("reset"), 17);
+    drawWord(painter, QRectF(58, 0, 90, 31), QStringLiteral("reset"), 17);
     return picture;
 }
 
-QPixmap ButtonPictures::encode()
+QPixmap ButtonPictures::encode(qreal devicePixelRatio)
 {
-    QPixmap picture = blank(150, 31);
+    QPixmap picture = blank(150, 31, devicePixelRatio);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath tick;
@@ -90,27 +103,28 @@ QPixmap ButtonPictures::encode()
     painter.setPen(QPen(QColor(20, 150, 40), 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(tick);
-    drawWord(painter, QRect(54, 0, 96, 31), QStringLiteral("encode"), 17);
+    drawWord(painter, QRectF(54, 0, 94, 31), QStringLiteral("encode"), 17);
     return picture;
 }
 
-QPixmap ButtonPictures::stop()
+QPixmap ButtonPictures::stop(qreal devicePixelRatio)
 {
-    QPixmap picture = blank(150, 31);
+    QPixmap picture = blank(150, 31, devicePixelRatio);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(QColor(200, 30, 30), 5, Qt::SolidLine, Qt::RoundCap));
     painter.drawLine(QPointF(18, 7), QPointF(36, 24));
     painter.drawLine(QPointF(36, 7), QPointF(18, 24));
-    drawWord(painter, QRect(58, 0, 92, 31), QStringLiteral("stop"), 17);
+    drawWord(painter, QRectF(58, 0, 90, 31), QStringLiteral("stop"), 17);
     return picture;
 }
 
 QIcon ButtonPictures::programIcon(bool video)
 {
     QIcon icon;
-    for (int size : {16, 32, 48}) {
-        QPixmap picture = blank(size, size);
+    // Sizes for title bars and task lists at the scales of large screens too.
+    for (int size : {16, 24, 32, 48, 64, 96, 128}) {
+        QPixmap picture = blank(size, size, 1.0);
         QPainter painter(&picture);
         painter.setRenderHint(QPainter::Antialiasing);
         const qreal unit = size / 16.0;

@@ -1,22 +1,23 @@
 #pragma once
 
 #include <QLabel>
-#include <QMouseEvent>
 
-// A label that reports clicks.
+// A label that reports clicks. It is a control a user acts on, so it takes the keyboard
+// focus too, shows it, and Space, Return and Enter click it.
 class ClickLabel : public QLabel {
     Q_OBJECT
 public:
-    using QLabel::QLabel;
+    ClickLabel(const QString& text, QWidget* parent);
+
+public slots:
+    // What a click does; for the keyboard and for a screen reader's press action.
+    void click() { emit Click(); }
 
 signals:
     void Click();
 
 protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            emit Click();
-        QLabel::mouseReleaseEvent(event);
-    }
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 };

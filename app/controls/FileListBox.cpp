@@ -2,12 +2,26 @@
 
 #include "platform/host/FileSystemObject.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <algorithm>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
+#include <algorithm>
 
 namespace {
+
+// Marks the program's own changes of the list for as long as it lives.
+class ProgramChange {
+public:
+    explicit ProgramChange(int& depth) : m_depth(depth) { ++m_depth; }
+    ~ProgramChange() { --m_depth; }
+    ProgramChange(const ProgramChange&) = delete;
+    ProgramChange& operator=(const ProgramChange&) = delete;
+
+private:
+    int& m_depth;
+};
 
 QString withoutTrailingSeparator(QString folder)
 {
@@ -23,7 +37,29 @@ QString withoutTrailingSeparator(QString folder)
 FileListBox::FileListBox(const DriveMap& drives, QWidget* parent) : QListWidget(parent), m_drives(drives)
 {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
-    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { m_selectionChanged = true; });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& selected, const QItemSelection& deselected) {
+                m_selectionChanged = true;
+                if (!m_inInput && m_programChanges == 0)
+                    selectionChangedFromOutside(selected, deselected);
+            });
+}
+
+void FileListBox::selectionChangedFromOutside(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    // Only an assistive technology changes the selection from outside, and only while
+    // one listens. The entry it chose becomes the one in hand, as a click makes it, and
+    // the Click follows once its request is answered.
+    if (!QAccessible::isActive())
+        return;
+    const QModelIndexList chosen = selected.isEmpty() ? deselected.indexes() : selected.indexes();
+    if (chosen.isEmpty())
+        return;
+    {
+        const ProgramChange own(m_programChanges);
+        selectionModel()->setCurrentIndex(chosen.first(), QItemSelectionModel::NoUpdate);
+    }
+    QMetaObject::invokeMethod(this, &FileListBox::Click, Qt::QueuedConnection);
 }
 
 void FileListBox::setPattern(const QString& pattern)
@@ -47,6 +83,7 @@ bool FileListBox::matchesPattern(const QString& name) const
 
 void FileListBox::setPath(const QString& folder)
 {
+    const ProgramChange own(m_programChanges);
     const QString normalised = withoutTrailingSeparator(folder);
     const FileSystemObject fso(m_drives);
     fill(fso.FileNames(normalised));
@@ -55,6 +92,7 @@ void FileListBox::setPath(const QString& folder)
 
 void FileListBox::Refresh()
 {
+    const ProgramChange own(m_programChanges);
     if (m_path.isEmpty())
         return;
     const FileSystemObject fso(m_drives);
@@ -63,6 +101,7 @@ void FileListBox::Refresh()
 
 void FileListBox::fill(const QStringList& names)
 {
+    const ProgramChange own(m_programChanges);
     QStringList shown;
     for (const QString& name : names) {
         // A "\" in a host file name cannot be carried by any Windows path: it would read as
@@ -93,12 +132,14 @@ bool FileListBox::Selected(int index) const
 
 void FileListBox::setSelected(int index, bool selected)
 {
+    const ProgramChange own(m_programChanges);
     if (QListWidgetItem* entry = item(index))
         entry->setSelected(selected);
 }
 
 void FileListBox::selectEveryEntry()
 {
+    const ProgramChange own(m_programChanges);
     if (count() == 0)
         return;
     selectionModel()->select(QItemSelection(model()->index(0, 0), model()->index(count() - 1, 0)),
@@ -115,7 +156,10 @@ template <typename Step>
 bool FileListBox::clickIfSelectionChanges(Step step)
 {
     m_selectionChanged = false;
-    step();
+    {
+        const QScopedValueRollback<bool> input(m_inInput, true);
+        step();
+    }
     if (!m_selectionChanged)
         return false;
     m_selectionChanged = false;
@@ -159,4 +203,10 @@ void FileListBox::mouseReleaseEvent(QMouseEvent* event)
         emit Click();
     m_pressOnEntry = false;
     m_clickSincePress = false;
+}
+
+void FileListBox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const QScopedValueRollback<bool> input(m_inInput, true);
+    QListWidget::mouseDoubleClickEvent(event);
 }

@@ -11,8 +11,9 @@ class DriveMap;
 // "*.mpg;*.vob", letter case ignored, sorted ignoring case, several selectable.
 // Its folder is a Windows path. Like the list control it stands for, it reports Click
 // for every click on an entry and for every change of the selection that the user makes
-// with the mouse or the keyboard (arrows, Shift+arrows, dragging); changes made by the
-// program report nothing.
+// with the mouse or the keyboard (arrows, Shift+arrows, dragging), or through a screen
+// reader's or a voice control's selection of an entry; changes made by the program report
+// nothing.
 class FileListBox : public QListWidget {
     Q_OBJECT
 public:
@@ -45,6 +46,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     void fill(const QStringList& names);
@@ -52,6 +54,9 @@ private:
     // Runs one step of the user's gesture and reports Click when it changed the selection.
     template <typename Step>
     bool clickIfSelectionChanges(Step step);
+    // A change of the selection made neither by the user's keys and mouse nor by the
+    // program: an assistive technology chose an entry for the user.
+    void selectionChangedFromOutside(const QItemSelection& selected, const QItemSelection& deselected);
 
     const DriveMap& m_drives;
     QString m_pattern;
@@ -60,4 +65,6 @@ private:
     bool m_selectionChanged = false;
     bool m_pressOnEntry = false;      // the mouse button went down on an entry
     bool m_clickSincePress = false;   // this press already reported its Click
+    bool m_inInput = false;           // a key or mouse event of the user is being handled
+    int m_programChanges = 0;         // the program itself is changing the list
 };

@@ -1,10 +1,10 @@
 #include "app/controls/PictureButton.h"
 
+#include <QKeyEvent>
 #include <QPainter>
-#include <QStyleOptionButton>
 
-PictureButton::PictureButton(const QPixmap& picture, QWidget* parent)
-    : QPushButton(parent), m_picture(picture), m_backColor(palette().color(QPalette::Button))
+PictureButton::PictureButton(Drawing drawing, QWidget* parent)
+    : QPushButton(parent), m_drawing(drawing), m_backColor(palette().color(QPalette::Button))
 {
 }
 
@@ -12,6 +12,25 @@ void PictureButton::setBackColor(const QColor& colour)
 {
     m_backColor = colour;
     update();
+}
+
+QPixmap PictureButton::picture(qreal devicePixelRatio) const
+{
+    if (m_picture.isNull() || !qFuzzyCompare(m_picture.devicePixelRatio(), devicePixelRatio))
+        m_picture = m_drawing(devicePixelRatio);
+    return m_picture;
+}
+
+void PictureButton::keyPressEvent(QKeyEvent* event)
+{
+    // Outside a dialog a push button leaves Return to the window; this one takes it, so a
+    // keyboard user presses it with Return as with Space.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+        event->accept();
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }
 
 void PictureButton::paintEvent(QPaintEvent*)
@@ -31,15 +50,13 @@ void PictureButton::paintEvent(QPaintEvent*)
     painter.drawLine(area.bottomLeft(), area.bottomRight());
     painter.drawLine(area.topRight(), area.bottomRight());
 
-    QPoint origin((width() - m_picture.width()) / 2, (height() - m_picture.height()) / 2);
+    const QPixmap shown = picture(devicePixelRatioF());
+    const QSizeF size = shown.deviceIndependentSize();
+    QPointF origin(int((width() - size.width()) / 2), int((height() - size.height()) / 2));
     if (down)
-        origin += QPoint(1, 1);
-    if (isEnabled()) {
-        painter.drawPixmap(origin, m_picture);
-    } else {
-        painter.setOpacity(0.35);
-        painter.drawPixmap(origin, m_picture);
-    }
+        origin += QPointF(1, 1);
+    painter.setOpacity(isEnabled() ? 1.0 : 0.35);
+    painter.drawPixmap(origin, shown);
     if (hasFocus()) {
         painter.setOpacity(1.0);
         painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));

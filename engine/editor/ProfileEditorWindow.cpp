@@ -107,6 +107,8 @@ void ProfileEditorWindow::createWidgets()
     audienceEdit->setToolTip(QStringLiteral("The total bit rate that the output file is sized to"));
     audienceFromStreamsButton = new QPushButton(QStringLiteral("= video + audio"), central);
     audienceFromStreamsButton->setObjectName(QStringLiteral("audienceFromStreamsButton"));
+    audienceFromStreamsButton->setAccessibleDescription(
+        QStringLiteral("Sets the audience bit rate to the video and audio bit rates added up"));
     audienceRow->addWidget(audienceEdit);
     audienceRow->addWidget(audienceFromStreamsButton);
     audienceRow->addStretch();
@@ -134,6 +136,9 @@ void ProfileEditorWindow::createWidgets()
     sizeRow->addStretch();
     auto* sizeLabel = new QLabel(QStringLiteral("Si&ze (width x height):"), videoGroup);
     sizeLabel->setBuddy(widthEdit);
+    // One caption names two boxes: each box says which of the two it is.
+    widthEdit->setAccessibleName(QStringLiteral("Width (pixels)"));
+    heightEdit->setAccessibleName(QStringLiteral("Height (pixels)"));
     video->addRow(sizeLabel, sizeRow);
     frameRateEdit = numberEdit(videoGroup, "frameRateEdit");
     video->addRow(QStringLiteral("F&rame rate (fps):"), frameRateEdit);
