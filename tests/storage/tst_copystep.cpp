@@ -64,6 +64,17 @@ bool copyUnderWay(Form1& form)
     return RunWait::of(form) && !form.Line1->isHidden() && bar > 0 && bar < 100;
 }
 
+// Every file gets a picture analysis pass first; the named source is stopped as it starts,
+// so its encoding pass never writes anything.
+void stopInTheAnalysisPass(Form1& form, const QString& source)
+{
+    form.intVideoPrePass = 1;
+    QObject::connect(form.Encoder.get(), &wm::WMEncoder::OnStateChange, &form, [&form, source](int state) {
+        if (state == wm::WMENC_ENCODER_STARTING && form.Module1.strSourceFile == source)
+            form.cmdStop_Click();
+    });
+}
+
 // Holds the copy of the named output after its first piece while the window's thread runs
 // an action; the copy goes on once the action has returned. It outlives the file-system
 // object that sets it on the copy, which the window drops when it closes.
@@ -302,12 +313,7 @@ void CopyStepTest::stoppedFileWithoutOutputIsListed()
     // encoding pass writes anything.
     c.run.addSource(Fixture::LongVob, QStringLiteral("b.vob"));
     c.run.select({QStringLiteral("a.avi"), QStringLiteral("b.vob")});
-    Form1& form = c.form();
-    form.intVideoPrePass = 1;
-    QObject::connect(form.Encoder.get(), &wm::WMEncoder::OnStateChange, &form, [&](int state) {
-        if (state == wm::WMENC_ENCODER_STARTING && form.Module1.strSourceFile == QLatin1String("b.vob"))
-            form.cmdStop_Click();
-    });
+    stopInTheAnalysisPass(c.form(), QStringLiteral("b.vob"));
     c.run.clickStart();
 
     QCOMPARE(fileBytes(c.run.outputFile(QStringLiteral("b.wmv"))), QByteArray("an earlier run's output"));
@@ -327,12 +333,7 @@ void CopyStepTest::stoppedFileKeepsItsNameToItself()
     const QString card = c.chooseCard();
     c.run.addSource(Fixture::DvdVob, QStringLiteral("a.vob"));
     c.run.select({QStringLiteral("a.avi"), QStringLiteral("a.vob")});
-    Form1& form = c.form();
-    form.intVideoPrePass = 1;
-    QObject::connect(form.Encoder.get(), &wm::WMEncoder::OnStateChange, &form, [&](int state) {
-        if (state == wm::WMENC_ENCODER_STARTING && form.Module1.strSourceFile == QLatin1String("a.avi"))
-            form.cmdStop_Click();
-    });
+    stopInTheAnalysisPass(c.form(), QStringLiteral("a.avi"));
     c.run.clickStart();
 
     QCOMPARE(filesIn(c.run.outputFolder(), QDir::System), QStringList{QStringLiteral("a_2.wmv")});
