@@ -40,9 +40,13 @@ QString systemProgram(const QString& name)
     return found.isEmpty() ? name : found;
 }
 
+// The mount namespace a process is in ("mnt:[4026531841]"); empty when it cannot be read.
 QString mountNamespace(const QString& process)
 {
-    return QFileInfo(QStringLiteral("/proc/%1/ns/mnt").arg(process)).symLinkTarget();
+    char target[64] = {};
+    const QByteArray link = QFile::encodeName(QStringLiteral("/proc/%1/ns/mnt").arg(process));
+    const ssize_t length = ::readlink(link.constData(), target, sizeof target - 1);
+    return length > 0 ? QString::fromLatin1(target, length) : QString();
 }
 
 QString ranText(const QString& program, const ProgramRun& run)
@@ -65,9 +69,11 @@ QString MountedFileSystem::whyNotHere(FileSystemKind kind)
 {
     if (::geteuid() != 0)
         return QStringLiteral("mounting a file system needs the superuser; this test runs as uid %1").arg(::geteuid());
-    // A mount made in the machine's own namespace would outlive a test that dies.
+    // A mount made in the namespace of the program that started the test would outlive a
+    // test that dies; unshare starts the test in a namespace of its own, in its own place.
     const QString own = mountNamespace(QStringLiteral("self"));
-    if (own.isEmpty() || own == mountNamespace(QStringLiteral("1")))
+    const QString starter = mountNamespace(QString::number(::getppid()));
+    if (own.isEmpty() || starter.isEmpty() || own == starter)
         return QStringLiteral("the test does not run in a mount namespace of its own (ctest runs it through unshare; "
                               "by hand: unshare --mount --propagation private <test program>)");
     if (kind == FileSystemKind::Fat && !QFileInfo::exists(QStringLiteral("/dev/fuse")))
