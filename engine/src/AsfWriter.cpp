@@ -11,6 +11,7 @@ extern "C" {
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace moraengine {
@@ -82,6 +83,12 @@ int AsfWriter::writeCallback(void* opaque, uint8_t* data, int size)
             continue;
         if (n <= 0) {
             self->m_writeErrno = n < 0 ? errno : ENOSPC;
+            // Some drivers (FAT through FUSE among them) refuse a write on a full volume
+            // with another error; the volume's free space tells.
+            struct statvfs volume {};
+            if (self->m_writeErrno != ENOSPC && ::fstatvfs(self->m_fd, &volume) == 0
+                && uint64_t(volume.f_bavail) * volume.f_frsize < uint64_t(size - done))
+                self->m_writeErrno = ENOSPC;
             return AVERROR(self->m_writeErrno);
         }
         done += static_cast<int>(n);

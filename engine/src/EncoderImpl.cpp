@@ -4,8 +4,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,6 +59,37 @@ int createTemporaryBeside(const std::string& target, std::string& path, bool& un
         ::close(anonymous);
     errno = EEXIST;
     return -1;
+}
+
+// On a file system that ignores letter case but numbers an entry by the name it was looked
+// up by (FAT through FUSE), CLIP.WMV and clip.wmv are one file under two inode numbers. The
+// output then names its own input when both lie in one folder, their names differ only in
+// letter case, a file answers to the output's name, and the folder holds no entry of that
+// exact name (on a file system that heeds case, both names would be listed).
+bool namesTheInputIgnoringCase(const std::string& output, const std::string& input)
+{
+    const std::filesystem::path outputPath(output);
+    const std::filesystem::path inputPath(input);
+    const std::string outputName = outputPath.filename().string();
+    if (outputName.size() != inputPath.filename().string().size()
+        || ::strcasecmp(outputName.c_str(), inputPath.filename().c_str()) != 0
+        || !sameFile(folderOf(output), folderOf(input)))
+        return false;
+    struct stat entry {};
+    if (::stat(output.c_str(), &entry) != 0)
+        return false;
+    DIR* folder = ::opendir(folderOf(output).c_str());
+    if (!folder)
+        return false;
+    bool exact = false;
+    while (const dirent* item = ::readdir(folder)) {
+        if (outputName == item->d_name) {
+            exact = true;
+            break;
+        }
+    }
+    ::closedir(folder);
+    return !exact;
 }
 
 } // namespace
@@ -158,7 +191,8 @@ void EncoderImpl::prepareToEncode()
         throw EngineError("The output folder " + folder + " cannot be written to.");
     if (::stat(m_outputPath.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
         throw EngineError("The output " + m_outputPath + " is a folder.");
-    if (m_outputPath == plan.input || sameFile(m_outputPath, plan.input))
+    if (m_outputPath == plan.input || sameFile(m_outputPath, plan.input)
+        || namesTheInputIgnoringCase(m_outputPath, plan.input))
         throw EngineError("The output file " + m_outputPath + " would replace its own source.");
 
     // Every source reading the file learns its length, whether the profile uses it or not.

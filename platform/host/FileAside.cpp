@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -40,6 +41,17 @@ void syncFolderOf(const QString& path)
         return;
     ::fsync(folder);
     ::close(folder);
+}
+
+// Some drivers (FAT through FUSE among them) refuse a write on a full volume with another
+// error than "no space"; the volume's free space tells.
+int fullVolumeAsSuch(int fd, int error, qint64 stillToWrite)
+{
+    struct statvfs volume {};
+    if (error != ENOSPC && ::fstatvfs(fd, &volume) == 0
+        && qint64(volume.f_bavail) * qint64(volume.f_frsize) < stillToWrite)
+        return ENOSPC;
+    return error;
 }
 
 bool entryExists(const QByteArray& path)
@@ -138,7 +150,7 @@ void FileAside::write(const char* data, qint64 size)
             continue;
         // A write that takes nothing makes no progress: the disk is full.
         if (n <= 0)
-            fail(n < 0 ? errno : ENOSPC);
+            fail(n < 0 ? fullVolumeAsSuch(m_fd, errno, size - done) : ENOSPC);
         done += n;
     }
 }
@@ -155,7 +167,7 @@ void FileAside::syncAndClose()
     // Data that a file system keeps in memory reaches the disk here; a full or failing
     // disk says so now at the latest.
     if (::fsync(m_fd) != 0 && errno != EINVAL)
-        fail(errno);
+        fail(fullVolumeAsSuch(m_fd, errno, 1));
     const int fd = m_fd;
     m_fd = -1;
     if (::close(fd) != 0 && errno != EINTR)
