@@ -1,6 +1,7 @@
 #include "EncodeJob.h"
 
 #include "AsfWriter.h"
+#include "CoverRewrite.h"
 #include "EngineMessages.h"
 #include "OutputPlacement.h"
 #include "FaultSeam.h"
@@ -18,6 +19,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace moraengine {
@@ -130,7 +132,8 @@ void EncodeJob::run()
     try {
         Analysis analysis;
         const bool videoAnalysis = m_settings.encodeVideo && m_settings.videoPrePass;
-        const bool audioAnalysis = m_settings.encodeAudio && m_settings.audioPrePass;
+        // Silence made for a source without sound has no peak to measure.
+        const bool audioAnalysis = m_settings.encodeAudio && m_settings.audioPrePass && !m_settings.silentAudio;
         m_statistics.reset(m_settings.profile.audienceBitRate);
         if (videoAnalysis || audioAnalysis) {
             double cost = kFinalToSoundAnalysisCost;
@@ -232,7 +235,7 @@ EncodeJob::Analysis EncodeJob::runAnalysisPass()
 {
     PassPlan plan;
     plan.video = m_settings.encodeVideo && m_settings.videoPrePass;
-    plan.audio = m_settings.encodeAudio && m_settings.audioPrePass;
+    plan.audio = m_settings.encodeAudio && m_settings.audioPrePass && !m_settings.silentAudio;
 
     std::optional<StreamEncoder> videoEncoder;
     if (plan.video) {
@@ -301,6 +304,7 @@ void EncodeJob::runEncodingPass(const Analysis& analysis)
     PassPlan plan;
     plan.video = m_settings.encodeVideo;
     plan.audio = m_settings.encodeAudio;
+    plan.silentSound = m_settings.silentAudio;
     plan.audioGain = analysis.audioGain;
     plan.audioFrameSize = audio ? audio->context()->frame_size : 0;
     int64_t videoFrames = 0;
@@ -325,6 +329,23 @@ void EncodeJob::runEncodingPass(const Analysis& analysis)
     if (audio)
         audio->encode(nullptr, writeAudio);
     writer.finish();
+    if (m_settings.cover)
+        addCoverPicture(*m_settings.cover);
+}
+
+// The cover goes into the header once the file is whole, before it takes its name. A
+// file whose cover cannot be added keeps its sound and picture, without the cover.
+void EncodeJob::addCoverPicture(const CoverPicture& cover)
+{
+    const int withPicture = withCoverPicture(m_settings.temporaryOutputFd, m_settings.temporaryOutputPath,
+                                             m_settings.temporaryOutputUnnamed, cover);
+    if (withPicture < 0)
+        return;
+    ::close(m_settings.temporaryOutputFd);
+    m_settings.temporaryOutputFd = withPicture;
+    struct stat status {};
+    if (::fstat(withPicture, &status) == 0)
+        m_statistics.setBytesWritten(status.st_size);
 }
 
 } // namespace moraengine

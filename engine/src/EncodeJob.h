@@ -43,6 +43,7 @@ private:
     Analysis runAnalysisPass();
     void runEncodingPass(const Analysis& analysis);
     void runPass(const PassPlan& plan, const std::function<void(QueuedFrame&)>& consume);
+    void addCoverPicture(const CoverPicture& cover);
     void finishOutput(bool keep);
     void enterStopping();
     void setError(const std::string& error);

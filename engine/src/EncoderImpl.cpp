@@ -178,7 +178,9 @@ void EncoderImpl::prepareToEncode()
     const std::string profileName = "the profile \"" + plan.profile.name + "\"";
     if (plan.profile.hasVideo && !info->hasVideo)
         throw EngineError("The input file " + plan.input + " has no picture, but " + profileName + " needs one.");
-    if (plan.profile.hasAudio && !info->hasAudio)
+    // A picture without sound gets the profile's sound, silent (EncodeJob); a profile of
+    // sound alone has nothing to make of it.
+    if (plan.profile.hasAudio && !plan.profile.hasVideo && !info->hasAudio)
         throw EngineError("The input file " + plan.input + " has no sound, but " + profileName + " needs it.");
 
     if (m_outputPath.empty())
@@ -214,9 +216,11 @@ JobSettings EncoderImpl::jobSettings(const Plan& plan) const
     settings.profile = plan.profile;
     settings.encodeVideo = plan.profile.hasVideo;
     settings.encodeAudio = plan.profile.hasAudio;
+    settings.silentAudio = plan.profile.hasAudio && !info->hasAudio;
     settings.sourceDurationMs = info->durationMs;
     settings.timelineContinuous = info->timelineContinuous;
     settings.tags = info->tags;
+    settings.cover = info->cover;
 
     const SourceImpl& timing = plan.video ? *plan.video : *plan.audio;
     if (plan.video && plan.audio

@@ -52,6 +52,7 @@ InputInfo inspectInput(const std::string& path)
     }
 
     info.tags = asfTagsOf(context->metadata);
+    info.cover = coverPictureOf(context.get());
 
     try {
         const MediaLength length = measureMediaLength(path, std::move(context));

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "CoverPicture.h"
 #include "SourceTags.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace moraengine {
@@ -16,6 +18,7 @@ struct InputInfo {
     int64_t durationMs = 0;
     bool timelineContinuous = true;
     SourceTags tags;  // read with the file's headers, for the output
+    std::optional<CoverPicture> cover;  // the same
 };
 
 // Throws EngineError naming the file when it is missing, unreadable or not media.

@@ -3,6 +3,7 @@
 // Everything one file's encode needs, copied when it starts, so the caller may change
 // the objects of the encoder while the engine's threads work.
 
+#include "CoverPicture.h"
 #include "SourceTags.h"
 #include "moraengine/ProfileData.h"
 
@@ -30,6 +31,7 @@ struct JobSettings {
     ProfileData profile;
     bool encodeVideo = false;
     bool encodeAudio = false;
+    bool silentAudio = false;         // the profile's sound is made silent: the source has none
     int64_t markInMs = 0;
     std::optional<int64_t> markOutMs;
     bool videoPrePass = false;
@@ -38,6 +40,7 @@ struct JobSettings {
     int64_t sourceDurationMs = 0;
     bool timelineContinuous = true;   // false when the input's clock jumps
     SourceTags tags;                  // the input's tags, for the output's header
+    std::optional<CoverPicture> cover;  // the input's cover, for the output's header
 
     // Where the output ends in the source, and how much of the source it holds.
     int64_t endMs() const { return markOutMs ? std::min(sourceDurationMs, *markOutMs) : sourceDurationMs; }

@@ -4,6 +4,7 @@
 #include "EngineMessages.h"
 #include "FaultSeam.h"
 #include "InputDecoder.h"
+#include "SilentSound.h"
 #include "VideoChain.h"
 #include "moraengine/EngineApi.h"
 
@@ -112,7 +113,7 @@ void PassPipeline::checkWholeness(const InputDecoder& decoder) const
     const std::string& path = m_settings.inputPath;
     if (m_plan.video && decoder.videoFrames() == 0)
         throw EngineError("The input file " + path + " is damaged: its picture cannot be decoded.");
-    if (m_plan.audio && decoder.audioFrames() == 0)
+    if (m_plan.audio && !m_plan.silentSound && decoder.audioFrames() == 0)
         throw EngineError("The input file " + path + " is damaged: its sound cannot be decoded.");
     const int64_t frames = decoder.videoFrames() + decoder.audioFrames();
     if (decoder.decodeErrors() >= 25 && decoder.decodeErrors() > frames)
@@ -130,7 +131,7 @@ void PassPipeline::read(DecodedQueue& decoded)
 {
     InputDecoder::Request request;
     request.video = m_plan.video;
-    request.audio = m_plan.audio;
+    request.audio = m_plan.audio && !m_plan.silentSound;
     request.markInUs = m_settings.markInMs * 1000;
     if (m_settings.markOutMs)
         request.markOutUs = *m_settings.markOutMs * 1000;
@@ -168,8 +169,11 @@ void PassPipeline::convert(DecodedQueue& decoded, FrameQueue& converted)
 
     std::optional<VideoChain> video;
     std::optional<AudioChain> audio;
+    std::optional<SilentSound> silence;
     if (m_plan.audio)
         audio.emplace(m_settings.profile.audio, m_plan.audioGain, lengthUs, m_plan.audioFrameSize);
+    if (m_plan.audio && m_plan.silentSound)
+        silence.emplace(m_settings.profile.audio);
     FramePtr pending;  // the last picture at or before the trim start
 
     auto forward = [&](bool isVideo) {
@@ -200,7 +204,12 @@ void PassPipeline::convert(DecodedQueue& decoded, FrameQueue& converted)
             pending.reset();
         }
         video->push(frame.get(), timeUs - markInUs);
-        return forward(true);
+        if (!forward(true))
+            return false;
+        if (!silence)
+            return true;
+        silence->fillTo(*audio, timeUs - markInUs);
+        return forward(false);
     };
     auto onAudio = [&](AVFrame* frame, int64_t timeUs) {
         const int64_t durationUs = frame->sample_rate > 0 ? av_rescale(frame->nb_samples, AV_TIME_BASE, frame->sample_rate) : 0;
@@ -214,15 +223,17 @@ void PassPipeline::convert(DecodedQueue& decoded, FrameQueue& converted)
     while (std::optional<DecodedFrame> item = decoded.pop()) {
         if (!item->frame) {
             // The input is done: the last picture lasts to the trim end or the input's end.
+            const int64_t endUs = lengthUs ? *lengthUs : std::max<int64_t>(item->videoReachedUs - markInUs, 0);
             if (video) {
                 if (pending)
                     video->push(pending.get(), 0);
-                const int64_t endUs = lengthUs ? *lengthUs : std::max<int64_t>(item->videoReachedUs - markInUs, 0);
                 video->close(endUs);
                 if (!forward(true))
                     return;
             }
             if (audio) {
+                if (silence)
+                    silence->fillTo(*audio, endUs);
                 audio->close();
                 forward(false);
             }

@@ -21,6 +21,8 @@ class InputDecoder;
 struct PassPlan {
     bool video = false;
     bool audio = false;
+    // The sound is silence made here for the pictures' length: the source has none.
+    bool silentSound = false;
     double audioGain = 1.0;
     int audioFrameSize = 0;  // samples per block of the audio encoder; 0 for any
 };
