@@ -73,9 +73,9 @@ void OlderOutputTest::failedFileLeavesItUntouched_data()
     QTest::addColumn<int>("fixture");
     QTest::addColumn<QString>("source");
     QTest::addColumn<bool>("failsWhileEncoding");
-    // A clip without sound: its length is found, then the encoder refuses it for a
-    // profile with sound once the output is named.
-    QTest::newRow("refused at the encoder's set-up") << int(Fixture::SilentVideo) << "b.avi" << false;
+    // A sound file: its length is found, then the encoder refuses it for a profile with
+    // a picture once the output is named.
+    QTest::newRow("refused at the encoder's set-up") << int(Fixture::Wav) << "b.wav" << false;
     QTest::newRow("no media at all") << int(Fixture::NotMedia) << "b.mpg" << false;
     QTest::newRow("failing while encoding") << int(Fixture::LongVob) << "b.vob" << true;
 }

@@ -436,8 +436,9 @@ private slots:
                                  << "damaged";
         QTest::newRow("sound file for a video profile") << mediaFixture(Fixture::Wav) << out << video << -1 << -1 << 0
                                                         << true << "has no picture";
-        QTest::newRow("silent video for a profile with sound") << mediaFixture(Fixture::SilentVideo) << out << video
-                                                               << -1 << -1 << 0 << true << "has no sound";
+        QTest::newRow("silent video for a sound profile") << mediaFixture(Fixture::SilentVideo) << out
+                                                          << "Rizoze VOZ Low CBR" << -1 << -1 << 0 << true
+                                                          << "has no sound";
         QTest::newRow("video profile, no video source") << mediaFixture(Fixture::Avi) << out << video << -1 << -1 << 0
                                                         << false << "needs a video source";
         QTest::newRow("crop leaves nothing") << mediaFixture(Fixture::Avi) << out << video << -1 << -1 << 160 << true

@@ -119,7 +119,7 @@ private slots:
     {
         QVERIFY(m_in.isValid() && m_out.isValid());
         const QStringList tags = metadataArguments(sourceTags());
-        // With its front cover, which the output does not take as a picture stream.
+        // With its front cover, which the output carries as its attached picture.
         makeWithFfmpeg(sine("2") + QStringList{"-f", "lavfi", "-i", "testsrc=s=64x64:d=1", "-map", "0", "-map", "1",
                                                "-c:a", "libmp3lame", "-c:v", "mjpeg", "-disposition:v", "attached_pic",
                                                "-id3v2_version", "3"}
@@ -178,7 +178,9 @@ private slots:
         // Beside the source's tags, the muxer's own mark (WM/EncodingSettings).
         QVERIFY(read.format.take("encoder").startsWith("Lavf"));
         QCOMPARE(read.format, expected);
-        const QStringList streams = profile == m_video ? QStringList{"video", "audio"} : QStringList{"audio"};
+        QStringList streams = profile == m_video ? QStringList{"video", "audio"} : QStringList{"audio"};
+        if (source == in("v23.mp3"))
+            streams.prepend("video");  // the cover, an attached picture ahead of the sound
         QCOMPARE(read.streams, streams);
     }
 

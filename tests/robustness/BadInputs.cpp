@@ -101,7 +101,8 @@ QList<BadInput> badInputs()
     // An AVI's header promises its length: half of it missing is a file cut off.
     cases.append({"cut50.avi", true, "ends early", 0});
     cases.append({"flipped.avi", false, "", 3.5});
-    cases.append({"nosound.vob", true, "has no sound", 0});
+    // A picture without sound: the profile's sound is made silent.
+    cases.append({"nosound.vob", false, "", 2.5});
     cases.append({"longheader.wav", false, "", 3.5});
     cases.append({"shortheader.wav", false, "", 1.8});
     cases.append({"latesound.vob", false, "", 12.5});

@@ -114,6 +114,16 @@ Recipe recipeOf(Fixture fixture)
                         text += "Shopping list: milk, bread, tea. Call the garage about the car on Tuesday.\n";
                     writeWholeFile(t, text);
                 }};
+    case Fixture::SilentMpeg:
+        return {"silent.mpg", "1", [](const QString& t) {
+                    runFfmpegOrThrow(lavfi("testsrc2=s=352x288:r=25:d=3")
+                                     + QStringList{"-c:v", "mpeg1video", "-b:v", "800k", "-an", "-f", "mpeg", t});
+                }};
+    case Fixture::SilentWmv:
+        return {"silent.wmv", "1", [](const QString& t) {
+                    runFfmpegOrThrow(lavfi("testsrc2=s=320x240:r=25:d=3")
+                                     + QStringList{"-c:v", "wmv2", "-b:v", "400k", "-an", "-f", "asf", t});
+                }};
     case Fixture::LongVob:
         return {"long.vob", "1", [](const QString& t) {
                     runFfmpegOrThrow(lavfi("testsrc2=s=352x288:r=25:d=60") + lavfi("sine=f=300:r=48000:d=60")
@@ -153,6 +163,8 @@ double fixtureSeconds(Fixture fixture)
     switch (fixture) {
     case Fixture::BorderedVideo:
     case Fixture::SilentVideo:
+    case Fixture::SilentMpeg:
+    case Fixture::SilentWmv:
         return 3.0;
     case Fixture::JoinedMpeg:
         return 6.0;
