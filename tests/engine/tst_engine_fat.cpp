@@ -1,15 +1,19 @@
 // The engine writing its output into a folder of a FAT card (an image mounted through
 // fusefat). FAT has no unnamed temporary files, so the output is written under a hidden
 // name beside its target and renamed when complete; FAT ignores letter case, so a source
-// may be named like its output in another case.
+// may be named like its output in another case. A song's cover is added to the written
+// file by a second hidden file, which replaces the first only when whole.
 #include "EngineRun.h"
+#include "OutputReaders.h"
 #include "common/MountedFileSystem.h"
 #include "common/TestFiles.h"
 #include "support/MediaCheck.h"
 #include "support/MediaFixtures.h"
+#include "support/MediaTags.h"
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cerrno>
@@ -31,12 +35,26 @@ class EngineFatTest : public QObject {
 
     EngineHarness m_engine;
     const QString m_profile = QStringLiteral("Rizuru ROR Low CBR");
+    QTemporaryDir m_songs;
+
+    // 20 s of MP3 with a JPEG front cover in its ID3v2 tag.
+    QString song() const { return m_songs.filePath(QStringLiteral("song.mp3")); }
+
+    RunResult encodeSong(const QString& output) const
+    {
+        RunOptions options;
+        options.videoSource = false;
+        return encodeFile(*m_engine.makeEncoder(), song(), output, m_engine.profile("Rizoze VOZ Medium CBR"), options);
+    }
 
 private slots:
     void initTestCase()
     {
         mediaFixture(Fixture::Avi);
         mediaFixture(Fixture::Wmv);
+        makeWithFfmpeg({"-f", "lavfi", "-i", "sine=f=440:r=44100:d=20", "-f", "lavfi", "-i", "testsrc=s=120x120:d=1",
+                        "-map", "0", "-map", "1", "-ac", "2", "-c:a", "libmp3lame", "-c:v", "mjpeg", "-disposition:v",
+                        "attached_pic", "-id3v2_version", "3", song()});
     }
 
     void init()
@@ -110,6 +128,45 @@ private slots:
         QCOMPARE(card.entries(), rootBefore);
         QCOMPARE(contentOf(output), kOld);
         QCOMPARE(contentOf(card.filePath(QStringLiteral("Out/notes.txt"))), kOld);
+    }
+
+    void songTakesItsCoverOnTheCard()
+    {
+        MountedFileSystem card(FileSystemKind::Fat, 16 * kMiB);
+        QVERIFY2(card.isMounted(), qPrintable(card.error()));
+        const QString output = card.filePath(QStringLiteral("song.wma"));
+        const RunResult run = encodeSong(output);
+        QVERIFY2(run.thrown.isEmpty() && run.lastError.isEmpty(), qPrintable(run.thrown + run.lastError));
+        QCOMPARE(card.entries(), QStringList{QStringLiteral("song.wma")});
+        const QByteArray cover = attachedPicture(song());
+        QVERIFY(!cover.isEmpty());
+        QVERIFY(attachedPicture(output) == cover);
+        QCOMPARE(readAsfLayout(output).error, QString());
+        QCOMPARE(decodeErrors(output), QString());
+    }
+
+    // Room for the song, not for the song and its copy with the cover: the song is kept
+    // without its cover, and the copy leaves nothing behind.
+    void fullCardKeepsTheSongWithoutItsCover()
+    {
+        MountedFileSystem card(FileSystemKind::Fat, 16 * kMiB);
+        QVERIFY2(card.isMounted(), qPrintable(card.error()));
+        const QString output = card.filePath(QStringLiteral("song.wma"));
+        QVERIFY(encodeSong(output).lastError.isEmpty());
+        const qint64 withCover = QFileInfo(output).size();
+        QVERIFY(QFile::remove(output));
+        constexpr qint64 kRoomStep = 32 * 1024;  // a whole number of any FAT cluster
+        QVERIFY2(card.fill((withCover * 3 / 2 / kRoomStep + 1) * kRoomStep), qPrintable(card.error()));
+
+        const RunResult run = encodeSong(output);
+        QVERIFY2(run.thrown.isEmpty() && run.lastError.isEmpty(), qPrintable(run.thrown + run.lastError));
+        QStringList expected{MountedFileSystem::fillerName(), QStringLiteral("song.wma")};
+        expected.sort();
+        QCOMPARE(card.entries(), expected);
+        QVERIFY(QFileInfo(output).size() < withCover);
+        QCOMPARE(attachedPicture(output), QByteArray());
+        QCOMPARE(readAsfLayout(output).error, QString());
+        QCOMPARE(decodeErrors(output), QString());
     }
 
     // CLIP.WMV and clip.wmv are one file on the card.
