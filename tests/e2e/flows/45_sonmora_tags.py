@@ -1,7 +1,7 @@
-"""Sonmora: a tagged MP3 with a cover to .wma, whose tags ffprobe reads back."""
+"""Sonmora: a tagged MP3 with a cover to .wma; ffprobe, GStreamer and MediaInfo read back its tags and cover."""
 import os
 
-from e2elib import media
+from e2elib import media, readers
 from e2elib.screen import Failure
 
 PROFILE = "Rizoze VOZ Medium CBR"
@@ -59,7 +59,22 @@ def run(s):
         missing = {key: value for key, value in EXPECTED.items() if tags.get(key) != value}
         extra = {key: value for key, value in tags.items() if key not in EXPECTED}
         raise Failure(f"the .wma's tags differ: wrong or missing {missing}, unexpected {extra}")
-    kinds = [stream["codec_type"] for stream in facts["streams"]]
-    if kinds != ["audio"]:
-        raise Failure(f"the .wma holds the streams {kinds}: the cover must not become a picture stream")
+    # The cover is the .wma's attached picture, byte for byte the MP3's, not a video stream.
+    pictures = [stream for stream in facts["streams"] if stream["disposition"].get("attached_pic") == 1]
+    others = [stream["codec_type"] for stream in facts["streams"] if stream not in pictures]
+    if len(pictures) != 1 or others != ["audio"]:
+        raise Failure(f"the .wma holds the streams {[stream['codec_type'] for stream in facts['streams']]}, "
+                      f"expected its sound and the cover as an attached picture")
+    cover, cover_tags = readers.attached_picture(output)
+    source_cover, source_tags = readers.attached_picture(source)
+    if not source_cover or cover != source_cover:
+        raise Failure(f"the .wma's cover ({len(cover or b'')} bytes) is not the MP3's ({len(source_cover or b'')} bytes)")
+    if cover_tags.get("comment") != source_tags.get("comment"):
+        raise Failure(f"the cover's picture type reads {cover_tags.get('comment')!r}, "
+                      f"the MP3's {source_tags.get('comment')!r}")
+    gst_tags = readers.gstreamer_decodes(output, 1)
+    if f"image: buffer of {len(cover)} bytes, type: image/jpeg" not in gst_tags:
+        raise Failure("GStreamer shows no cover of the .wma")
+    if readers.mediainfo(output, "General;%Cover%") != "Y":
+        raise Failure("MediaInfo shows no cover of the .wma")
     w.close()
