@@ -5,8 +5,8 @@
 // dictionary of common names (artist, album, track, date ...) and the frame names it has
 // no common name for (TBPM ...). Each tag that ASF has a name for is kept under that name,
 // its text cleaned (TagText.h); technical tags (the encoder that wrote the source, its
-// settings) and tags ASF has no name for are left out. Cover pictures are not carried:
-// FFmpeg's ASF muxer can write no WM/Picture.
+// settings) and tags ASF has no name for are left out. The cover picture, which FFmpeg's
+// ASF muxer cannot write, is added to the written file's header (CoverPicture.h).
 
 #include <string>
 #include <vector>
