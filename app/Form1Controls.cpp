@@ -11,6 +11,7 @@
 #include "app/controls/PacedProgressBar.h"
 #include "app/controls/PictureButton.h"
 #include "app/controls/ReadOutLabel.h"
+#include "app/controls/TextBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -77,7 +78,7 @@ QLineEdit* entryBox(QWidget* parent, int left, int top, int width, int height)
 
 QPlainTextEdit* readOutBox(QWidget* parent, int left, int top, int width, int height)
 {
-    auto* box = place(new QPlainTextEdit(parent), left, top, width, height);
+    auto* box = place(new TextBox(parent), left, top, width, height);
     box->setLineWrapMode(QPlainTextEdit::NoWrap);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -146,6 +146,8 @@ AnnouncementPacer::AnnouncementPacer(QObject* target, QAccessible::Event kind)
     : QObject(target), m_target(target), m_kind(kind)
 {
     m_later.setSingleShot(true);
+    // A coarse timer may fire a little early, and the pace is a promise.
+    m_later.setTimerType(Qt::PreciseTimer);
     connect(&m_later, &QTimer::timeout, this, &AnnouncementPacer::send);
 }
 

@@ -1,5 +1,6 @@
 #include "app/controls/FileListBox.h"
 
+#include "app/controls/FocusFrame.h"
 #include "platform/host/FileSystemObject.h"
 
 #include <QAccessible>
@@ -209,4 +210,22 @@ void FileListBox::mouseDoubleClickEvent(QMouseEvent* event)
 {
     const QScopedValueRollback<bool> input(m_inInput, true);
     QListWidget::mouseDoubleClickEvent(event);
+}
+
+void FileListBox::paintEvent(QPaintEvent* event)
+{
+    QListWidget::paintEvent(event);
+    paintFocusFrame(*this);
+}
+
+void FileListBox::focusInEvent(QFocusEvent* event)
+{
+    QListWidget::focusInEvent(event);
+    viewport()->update();
+}
+
+void FileListBox::focusOutEvent(QFocusEvent* event)
+{
+    QListWidget::focusOutEvent(event);
+    viewport()->update();
 }

@@ -3,7 +3,8 @@
 #include <QRadioButton>
 
 // An option button whose Click runs when the user clicks it (also when it is already
-// selected) and when the program selects it with setValue(true).
+// selected), when the user moves to it with the arrow keys, and when the program selects
+// it with setValue(true).
 class OptionButton : public QRadioButton {
     Q_OBJECT
 public:
@@ -15,6 +16,11 @@ public:
 
 signals:
     void Click();
+
+protected:
+    // The arrows select the previous or next option of its group and move the focus
+    // there, round from the last to the first, as a click on that option does.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool m_selectedWhenPressed = false;

@@ -79,6 +79,7 @@ private slots:
     void tabFollowsTheWindowsOrder_data();
     void tabFollowsTheWindowsOrder();
     void keysPressTheFocusedControl();
+    void arrowsChooseThePassMode();
     void picturesAreDrawnForTheScreensDensity_data();
     void picturesAreDrawnForTheScreensDensity();
 };
@@ -340,6 +341,30 @@ void AccessibilityTest::keysPressTheFocusedControl()
     // A screen reader's press reaches it too, once the request is answered.
     accessibleOf(info)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QTRY_COMPARE(clicked.size(), 3);
+}
+
+void AccessibilityTest::arrowsChooseThePassMode()
+{
+    ShownWindow window(QStringLiteral("Vidmora"));
+    QVERIFY(QTest::qWaitForWindowActive(&window.form));
+    Form1& form = window.form;
+    QSignalSpy onePass(form.optOnePass, &OptionButton::Click);
+    form.optTwoPass->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(form.optTwoPass->hasFocus());
+    QTest::keyClick(form.optTwoPass, Qt::Key_Up);
+    QVERIFY(form.optOnePass->isChecked());
+    QVERIFY(form.optOnePass->hasFocus());
+    // Its handler ran: the pre-processing passes went with the second pass.
+    QVERIFY(!onePass.isEmpty());
+    QCOMPARE(form.intAudioPrePass, qint16(0));
+    QVERIFY(!form.chkAudio->isEnabled());
+    // Tab now stops at 1-pass, the option chosen; Down goes round to 2-pass again.
+    QCOMPARE(form.optOnePass->focusPolicy(), Qt::StrongFocus);
+    QCOMPARE(form.optTwoPass->focusPolicy(), Qt::ClickFocus);
+    QTest::keyClick(form.optOnePass, Qt::Key_Down);
+    QVERIFY(form.optTwoPass->isChecked() && form.optTwoPass->hasFocus());
+    QTest::keyClick(form.optTwoPass, Qt::Key_Down);
+    QVERIFY(form.optOnePass->isChecked());
 }
 
 void AccessibilityTest::picturesAreDrawnForTheScreensDensity_data()

@@ -1,0 +1,8 @@
+#pragma once
+
+class QAbstractScrollArea;
+
+// A box or list shows that it has the keyboard focus by a frame in the selection colour
+// drawn just inside its edge; the toolkit's own look shows it only by the blinking caret,
+// or not at all in an empty list. Called at the end of the area's paintEvent.
+void paintFocusFrame(QAbstractScrollArea& area);

@@ -1,0 +1,221 @@
+"""Vidmora and Sonmora as a screen reader reads them (AT-SPI): every control named, and a whole run by accessibility actions alone.
+
+The flow starts a D-Bus session of its own with the accessibility bus on it, starts the
+programs as a desktop with a screen reader running does, and reads their accessible trees
+through AT-SPI: any control a user acts on without a name or a role fails the flow, and so
+does an unnamed read-out. Then Vidmora converts two of three files by AT-SPI actions only
+(the folder buttons pressed, the folder tree's nodes selected, OK pressed, the files
+selected, 1-pass chosen, encode pressed), while the flow listens to what the program
+announces: the progress bar's value and the read-outs' names, each at most once a second,
+the file in hand and the end of the run. The bus and all it started are gone after the flow."""
+import os
+import re
+import time
+
+from e2elib import accessibility, media
+from e2elib.screen import Failure, wait_for
+
+# The roles of controls that a user acts on; each must have a name.
+ACTED_ON = {"push button", "toggle button", "check box", "radio button", "text", "password text", "combo box",
+            "list", "list item", "tree", "tree table", "table", "table cell", "menu item", "check menu item",
+            "radio menu item", "progress bar", "scroll bar", "slider", "spin button", "page tab"}
+# Roles that say nothing of what a focusable object is.
+NO_ROLE = {"unknown", "invalid", "filler", "redundant object", "panel"}
+PACE = 1.0      # seconds between two announcements of one object, at least
+SLACK = 0.15    # for the time an event takes from the program to the listener
+CLIP_SECONDS = 12
+LONG_SECONDS = 150
+PROFILE_BPS = 304000   # the profile a first start leaves chosen: Rizuru ROR Medium CBR
+
+
+def audit(agent, pid, window_pattern):
+    """What a screen reader finds wrong in a window: unnamed controls, focusable objects
+    without a role, unnamed read-outs."""
+    objects = [o for o in agent.ask(do="tree", pid=pid)["objects"] if o["window"] and
+               re.match(window_pattern, o["window"])]
+    faults = []
+    for o in objects:
+        where = f"{o['role']} at {o['path']}"
+        if o["role"] in ACTED_ON and not o["name"].strip():
+            faults.append(f"{where} has no name")
+        if "focusable" in o["states"] and o["role"] in NO_ROLE:
+            faults.append(f"{where} ({o['name']!r}) is focusable but has no role of a control")
+        if o["role"] == "label" and not o["name"].strip():
+            faults.append(f"a label at {o['path']} has no name")
+    return objects, faults
+
+
+def by_name(objects, role, name):
+    return [o for o in objects if o["role"] == role and o["name"] == name]
+
+
+def check_window(agent, pid, product):
+    objects, faults = audit(agent, pid, f"^{product}( - .*)?$")
+    acted_on = [o for o in objects if o["role"] in ACTED_ON]
+    if len(acted_on) < 20:
+        raise Failure(f"only {len(acted_on)} controls of {product} are seen through AT-SPI")
+    if faults:
+        raise Failure(f"{product}: " + "; ".join(faults))
+    for word in ("input", "output", "encode", "stop", "reset"):
+        if not by_name(objects, "push button", word):
+            raise Failure(f"{product}: no push button named {word!r}")
+    radios = [o for o in objects if o["role"] == "radio button"]
+    if len(radios) != 2 or radios[0]["path"][:-1] != radios[1]["path"][:-1]:
+        raise Failure(f"{product}: the pass modes are not two radio buttons in one group: {radios}")
+    group = next(o for o in objects if o["path"] == radios[0]["path"][:-1])
+    if group["name"] != "Pass mode":
+        raise Failure(f"{product}: the pass modes' group is named {group['name']!r}")
+    files = by_name(objects, "list", "Files")
+    if not files:
+        raise Failure(f"{product}: no list named Files")
+    for name, words in (("trim start", "seconds removed at the start"), ("trim end", "seconds removed at the end")):
+        box = by_name(objects, "text", name)
+        if not box or words not in box[0]["description"]:
+            raise Failure(f"{product}: the trim box {name!r} is missing or not described: {box}")
+    # A drop-down list is read by what it holds, and by the caption it is tied to.
+    if not any(o["role"] == "combo box" and "Profile:" in o["labelled_by"] for o in objects):
+        raise Failure(f"{product}: the profile list is not tied to its caption: "
+                      f"{[o for o in objects if o['role'] == 'combo box']}")
+    for caption in ("Output file", "Size", "Duration", "Bit rate", "Progress", "Time left", "Status"):
+        if not by_name(objects, "label", caption):
+            raise Failure(f"{product}: no read-out labelled {caption!r}")
+    return objects
+
+
+def choose_folder(agent, w, button, folder_name):
+    """A folder by accessibility actions: the button pressed, C: chosen (which opens it),
+    the folder chosen, OK pressed."""
+    pid = w.process.pid
+    agent.ask(do="action", pid=pid, match={"window": f"^{w.product}", "role": "push button", "name": f"^{button}$"},
+              action="Press")
+    title = f"^Select {button} directory$"
+    wait_for("the folder dialog in the accessible tree",
+             lambda: any(o["window"] and o["window"].startswith("Select") and o["role"] == "tree"
+                         for o in agent.ask(do="tree", pid=pid)["objects"]), 10)
+    cell = {"window": title, "role": "table cell", "name": f"(?i)^{folder_name}$"}
+
+    def folder_shown():
+        try:
+            agent.ask(do="find", pid=pid, match=cell)
+            return True
+        except Failure:
+            return False
+    if not folder_shown():
+        agent.ask(do="select", pid=pid, match={"window": title, "role": "table cell", "name": r".*\(C:\)$"})
+        wait_for(f"the folder {folder_name} under C:", folder_shown, 10)
+    agent.ask(do="select", pid=pid, match=cell)
+    time.sleep(0.3)
+    agent.ask(do="action", pid=pid, match={"window": title, "role": "push button", "name": "^OK$"}, action="Press")
+    wait_for("the folder dialog to close",
+             lambda: not any(o["window"] and o["window"].startswith("Select")
+                             for o in agent.ask(do="tree", pid=pid)["objects"]), 10)
+
+
+def check_pace(events, what):
+    """No object announced twice within the pace."""
+    last = {}
+    for event in events:
+        source = event["source"] or event["name"]
+        if source in last and event["time"] - last[source] < PACE - SLACK:
+            raise Failure(f"{what}: {source} announced twice within {event['time'] - last[source]:.2f} s")
+        last[source] = event["time"]
+
+
+def run(s):
+    missing = accessibility.missing_tools()
+    if missing:
+        raise Failure(f"missing {', '.join(missing)} (scripts/install-deps installs them)")
+    clips = s.folder("SrClips")
+    out = s.folder("SrOut")
+    # The first file is long enough for the progress to be told several times.
+    sources = {"a-one.vob": (s.fixture("quiet-150s.vob", media.quiet_vob, LONG_SECONDS), LONG_SECONDS),
+               "b-two.vob": (s.fixture("film-12s.vob", media.dvd_vob, CLIP_SECONDS, border=24), CLIP_SECONDS),
+               "c-three.vob": (s.fixture("film-12s.vob", media.dvd_vob, CLIP_SECONDS, border=24), CLIP_SECONDS)}
+    for name, (fixture, _) in sources.items():
+        os.link(fixture, os.path.join(clips, name))
+
+    bus = accessibility.AccessibilityBus(s.work_dir)
+    bus.start()
+    plain_env = s.env
+    agent = None
+    try:
+        s.env = bus.program_env(plain_env)
+        agent = bus.agent()
+
+        sonmora = s.main_window("sonmora", "Sonmora")
+        agent.ask(do="wait_app", pid=sonmora.process.pid, timeout=30)
+        check_window(agent, sonmora.process.pid, "Sonmora")
+        sonmora.close()
+
+        w = s.main_window("vidmora", "Vidmora")
+        pid = w.process.pid
+        agent.ask(do="wait_app", pid=pid, timeout=30)
+        check_window(agent, pid, "Vidmora")
+
+        choose_folder(agent, w, "input", "SrClips")
+        choose_folder(agent, w, "output", "SrOut")
+        for name in ("a-one.vob", "c-three.vob"):
+            agent.ask(do="select", pid=pid, match={"window": "^Vidmora", "role": "list item", "name": f"^{name}$"})
+        # The choice reached the window as a click does: "My Files" lists both.
+        wait_for("the chosen files in My Files",
+                 lambda: "c-three.vob" in (agent.ask(do="find", pid=pid, match={"window": "^Vidmora", "role": "text",
+                                                                                "name": "^My Files$"}).get("text") or ""),
+                 10)
+        agent.ask(do="action", pid=pid, match={"window": "^Vidmora", "role": "radio button", "name": "^1-pass"},
+                  action="Toggle")
+
+        agent.ask(do="listen", events=["object:property-change:accessible-name",
+                                       "object:property-change:accessible-value", "object:value-changed"])
+        agent.ask(do="events")
+        agent.ask(do="action", pid=pid, match={"window": "^Vidmora", "role": "push button", "name": "^encode$"},
+                  action="Press")
+        outputs = [os.path.join(out, name) for name in ("a-one.wmv", "c-three.wmv")]
+        heard = []
+        deadline = time.monotonic() + 90
+        while not (all(os.path.exists(path) for path in outputs) and w.title() == "Vidmora - stopped"):
+            if time.monotonic() > deadline:
+                w.screen.shot("screen-reader-run-not-ended", w.id)
+                raise Failure(f"the run by accessibility actions did not end within 90 s: caption {w.title()!r}, "
+                              f"outputs {os.listdir(out)}")
+            heard += agent.ask(do="events")["events"]
+            time.sleep(0.2)
+        time.sleep(2 * PACE)
+        heard += agent.ask(do="events")["events"]
+        made = sorted(os.listdir(out))
+        if made != ["a-one.wmv", "c-three.wmv"]:
+            raise Failure(f"the output folder holds {made}, expected the two chosen files' .wmv")
+        # A still picture needs fewer bytes than the profile allows: its size is not checked.
+        info = media.probe(outputs[0])
+        if sorted(stream["codec_name"] for stream in info["streams"]) != ["wmav2", "wmv2"]:
+            raise Failure(f"{outputs[0]}: streams {[stream['codec_name'] for stream in info['streams']]}")
+        if abs(float(info["format"]["duration"]) - LONG_SECONDS) > 0.5:
+            raise Failure(f"{outputs[0]}: lasts {info['format']['duration']} s, expected {LONG_SECONDS}")
+        media.check_asf(outputs[1], True, PROFILE_BPS, CLIP_SECONDS)
+
+        progress = [e for e in heard if e["role"] == "progress bar" and (
+            e["type"] == "object:value-changed" or e["type"] == "object:property-change:accessible-value")]
+        names = [e for e in heard if e["type"] == "object:property-change:accessible-name" and e["role"] == "label"]
+        s.log(f"heard {len(progress)} progress values and {len(names)} read-out names; "
+              f"for example {[e['name'] for e in names[:6]]}")
+        if len(progress) < 2:
+            raise Failure(f"the progress bar announced {len(progress)} values during the run")
+        values = [e["value"] for e in progress]
+        s.log(f"progress values heard: {values}")
+        if not any(value and value > 0 for value in values):
+            raise Failure(f"the progress bar never announced a value above 0: {values}")
+        check_pace(progress, "the progress bar")
+        check_pace(names, "a read-out")
+        spoken = [e["name"] for e in names]
+        for wanted, what in (("File: ", "the file in hand"), ("Status: encoding", "the encoding"),
+                             ("Status: ready", "the run's end")):
+            if not any(name.startswith(wanted) for name in spoken):
+                raise Failure(f"{what} was never announced ({wanted!r}); heard {spoken}")
+        for name in ("a-one.wmv", "c-three.wmv"):
+            if not any(name in text for text in spoken):
+                raise Failure(f"the file {name} was never announced as the one in hand; heard {spoken}")
+        w.close()
+    finally:
+        s.env = plain_env
+        if agent:
+            agent.stop()
+        bus.stop()
