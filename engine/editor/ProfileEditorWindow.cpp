@@ -76,6 +76,8 @@ void ProfileEditorWindow::createWidgets()
     profileList->setObjectName(QStringLiteral("profileList"));
     profileList->setMinimumWidth(240);
     listCaption->setBuddy(profileList);
+    // A list is not named by its caption's buddy link alone: a screen reader asks its name.
+    profileList->setAccessibleName(QStringLiteral("Profiles"));
     auto* listButtons = new QHBoxLayout;
     newButton = new QPushButton(QStringLiteral("Ne&w"), central);
     newButton->setObjectName(QStringLiteral("newButton"));

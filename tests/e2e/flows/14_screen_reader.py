@@ -92,6 +92,9 @@ def choose_folder(agent, w, button, folder_name):
     wait_for("the folder dialog in the accessible tree",
              lambda: any(o["window"] and o["window"].startswith("Select") and o["role"] == "tree"
                          for o in agent.ask(do="tree", pid=pid)["objects"]), 10)
+    _, faults = audit(agent, pid, title)
+    if faults:
+        raise Failure("the folder dialog: " + "; ".join(faults))
     cell = {"window": title, "role": "table cell", "name": f"(?i)^{folder_name}$"}
 
     def folder_shown():
@@ -109,6 +112,22 @@ def choose_folder(agent, w, button, folder_name):
     wait_for("the folder dialog to close",
              lambda: not any(o["window"] and o["window"].startswith("Select")
                              for o in agent.ask(do="tree", pid=pid)["objects"]), 10)
+
+
+def check_profile_editor(s, agent):
+    """The profile editor, read as the programs are."""
+    editor = s.launch("mora-profile-editor")
+    agent.ask(do="wait_app", pid=editor.pid, timeout=30)
+    objects, faults = audit(agent, editor.pid, "^Profile Editor")
+    if faults:
+        raise Failure("the profile editor: " + "; ".join(faults))
+    for role, name in (("text", "Width (pixels)"), ("text", "Height (pixels)"), ("list", "Profiles"),
+                       ("push button", "Save")):
+        if not by_name(objects, role, name):
+            raise Failure(f"the profile editor has no {role} named {name!r}")
+    window = s.screen.wait_window("^Profile Editor$", 10, pid=editor.pid)
+    s.screen.close(window)
+    editor.wait(20)
 
 
 def check_pace(events, what):
@@ -142,6 +161,7 @@ def run(s):
         s.env = bus.program_env(plain_env)
         agent = bus.agent()
 
+        check_profile_editor(s, agent)
         sonmora = s.main_window("sonmora", "Sonmora")
         agent.ask(do="wait_app", pid=sonmora.process.pid, timeout=30)
         check_window(agent, sonmora.process.pid, "Sonmora")
