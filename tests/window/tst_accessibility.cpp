@@ -11,6 +11,8 @@
 #include "app/controls/ReadOutLabel.h"
 #include "common/Programs.h"
 #include "common/TestServices.h"
+#include "folderpicker/DirTree.h"
+#include "folderpicker/Form9.h"
 #include "folderpicker/ImageList.h"
 
 #include <QAccessible>
@@ -80,6 +82,7 @@ private slots:
     void tabFollowsTheWindowsOrder();
     void keysPressTheFocusedControl();
     void arrowsChooseThePassMode();
+    void folderDialogButtonsAnswerReturn();
     void picturesAreDrawnForTheScreensDensity_data();
     void picturesAreDrawnForTheScreensDensity();
 };
@@ -365,6 +368,28 @@ void AccessibilityTest::arrowsChooseThePassMode()
     QVERIFY(form.optTwoPass->isChecked() && form.optTwoPass->hasFocus());
     QTest::keyClick(form.optTwoPass, Qt::Key_Down);
     QVERIFY(form.optOnePass->isChecked());
+}
+
+void AccessibilityTest::folderDialogButtonsAnswerReturn()
+{
+    // Return on the focused Cancel cancels: the dialog's OK is its default only while no
+    // other button has the focus. Tab goes from the tree to Cancel, then to OK.
+    ShownWindow window(QStringLiteral("Vidmora"));
+    QVERIFY(QTest::qWaitForWindowActive(&window.form));
+    Form9 dialog(window.form);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QTRY_VERIFY(dialog.DirTree1->treeView()->hasFocus());
+    QTest::keyClick(dialog.DirTree1->treeView(), Qt::Key_Tab);
+    QTRY_VERIFY(dialog.cmd[1]->hasFocus());
+    QTest::keyClick(dialog.cmd[1], Qt::Key_Tab);
+    QTRY_VERIFY(dialog.cmd[0]->hasFocus());
+    QTest::keyClick(dialog.cmd[0], Qt::Key_Backtab);
+    QTRY_VERIFY(dialog.cmd[1]->hasFocus());
+    window.form.Module1.strFolder = QStringLiteral("C:\\Earlier\\");
+    QTest::keyClick(dialog.cmd[1], Qt::Key_Return);
+    QCOMPARE(window.form.Module1.strFolder, window.test.services.programFolder);
+    QVERIFY(dialog.isHidden());
 }
 
 void AccessibilityTest::picturesAreDrawnForTheScreensDensity_data()

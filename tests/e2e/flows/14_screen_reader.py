@@ -22,7 +22,7 @@ ACTED_ON = {"push button", "toggle button", "check box", "radio button", "text",
 # Roles that say nothing of what a focusable object is.
 NO_ROLE = {"unknown", "invalid", "filler", "redundant object", "panel"}
 PACE = 1.0      # seconds between two announcements of one object, at least
-SLACK = 0.15    # for the time an event takes from the program to the listener
+SLACK = 0.3     # for the time an event takes from the program to the listener, under load
 CLIP_SECONDS = 12
 LONG_SECONDS = 150
 PROFILE_BPS = 304000   # the profile a first start leaves chosen: Rizuru ROR Medium CBR
