@@ -107,7 +107,7 @@ QFrame* progressMark(QWidget* parent, int x, int top, int bottom)
 // Names and descriptions a screen reader reads beside what the window shows, the captions
 // tied to the boxes they name, and the order in which Tab goes through the controls: the
 // window's own order, top down, the options' left column before their right one.
-void describeForAccessibility(Form1& form, QWidget* passMode)
+void describeForAccessibility(Form1& form, OptionGroup* passMode)
 {
     using Accessibility::describe;
     describe(form.cmdInput, QStringLiteral("input"));
@@ -130,7 +130,7 @@ void describeForAccessibility(Form1& form, QWidget* passMode)
     describe(form.Combo1, QStringLiteral("Profile"), QStringLiteral("The encoder profile the files are encoded with"));
 
     describe(passMode, QStringLiteral("Pass mode"));
-    static_cast<OptionGroup*>(passMode)->tabToSelectedOption();
+    passMode->tabToSelectedOption();
     describe(form.lblPassInfo, QStringLiteral("Pass mode information"));
     describe(form.chkCopytoStorage, QStringLiteral("copy"),
              QStringLiteral("Copies the outputs onto the chosen storage card after the run"));
