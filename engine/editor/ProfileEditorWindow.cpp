@@ -14,8 +14,10 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace profileeditor {
 namespace {
@@ -192,6 +194,13 @@ void ProfileEditorWindow::createWidgets()
     saveRow->addWidget(saveButton);
     right->addLayout(saveRow);
     columns->addLayout(right, 2);
+
+    // Scroll bars come and go with the text; named once, a screen reader can tell them apart.
+    for (auto [area, name] : {std::pair<QAbstractScrollArea*, QString>{profileList, QStringLiteral("Profiles")},
+                              std::pair<QAbstractScrollArea*, QString>{descriptionEdit, QStringLiteral("Description")}}) {
+        area->horizontalScrollBar()->setAccessibleName(name + QStringLiteral(", horizontal scroll bar"));
+        area->verticalScrollBar()->setAccessibleName(name + QStringLiteral(", vertical scroll bar"));
+    }
 
     setCentralWidget(central);
     resize(760, 520);

@@ -20,7 +20,7 @@ MARK = "MORA_E2E_ACCESSIBILITY_BUS"
 
 def missing_tools():
     """What this machine lacks for the flow (scripts/install-deps installs all of it)."""
-    missing = [tool for tool in ("dbus-daemon", BUS_LAUNCHER, SYSTEM_PYTHON)
+    missing = [tool for tool in ("dbus-daemon", "dbus-send", BUS_LAUNCHER, SYSTEM_PYTHON)
                if not (os.path.exists(tool) or any(os.path.exists(os.path.join(folder, tool))
                                                    for folder in os.environ.get("PATH", "").split(os.pathsep)))]
     if os.path.exists(SYSTEM_PYTHON):
