@@ -426,10 +426,13 @@ void AccessibilityTest::picturesAreDrawnForTheScreensDensity()
     const qreal right = left + inkRight(drawn);
     QVERIFY2(right <= buttonWidth - 2, qPrintable(QStringLiteral("ink to %1 of %2").arg(right).arg(buttonWidth)));
 
-    // The folder tree's node pictures too.
+    // The folder tree's node pictures too: drawn at the screen's size, not enlarged.
     const ImageList pictures;
-    const QPixmap node = pictures.icon(QStringLiteral("folder"), QStringLiteral("open")).pixmap(QSize(16, 16), ratio);
-    QCOMPARE(node.width(), qRound(16 * ratio));
+    const QIcon node = pictures.icon(QStringLiteral("folder"), QStringLiteral("open"));
+    const QSize wanted(qRound(16 * ratio), qRound(16 * ratio));
+    QVERIFY(node.availableSizes().contains(wanted));
+    QVERIFY(node.availableSizes(QIcon::Selected).contains(wanted));
+    QCOMPARE(node.pixmap(QSize(16, 16), ratio).size(), wanted);
 }
 
 QTEST_MAIN(AccessibilityTest)
