@@ -75,8 +75,8 @@ bool writeAll(int fd, const uint8_t* data, std::size_t size)
 // Appends count bytes of from, read from at on, to the end of what was written to to.
 // The kernel copies within a file system (without the bytes passing through here, or
 // sharing the blocks where the file system can); where it cannot, they are read and
-// written.
-bool copyRest(int from, off_t at, int to, uint64_t count)
+// written through piece.
+bool copyRest(int from, off_t at, int to, uint64_t count, std::vector<uint8_t>& piece)
 {
     while (count > 0) {
         const ssize_t n = ::copy_file_range(from, &at, to, nullptr, count, 0);
@@ -90,7 +90,6 @@ bool copyRest(int from, off_t at, int to, uint64_t count)
             return false;
         break;
     }
-    std::vector<uint8_t> piece(count > 0 ? kCopyPiece : 0);
     while (count > 0) {
         const std::size_t size = static_cast<std::size_t>(std::min<uint64_t>(count, piece.size()));
         if (!readAt(from, piece.data(), size, at) || !writeAll(to, piece.data(), size))
@@ -129,14 +128,17 @@ int withCoverPicture(int fd, const std::string& hiddenPath, bool unnamed, const 
     if (!grown)
         return -1;
 
+    // Everything that may run out of memory comes first: once the second file exists, only
+    // calls that report their failure run, and a failure removes it.
     const std::string folder = std::filesystem::path(hiddenPath).parent_path().string();
     const std::string aside = hiddenPath + ".cover";
+    std::vector<uint8_t> piece(kCopyPiece);
     Descriptor writer(unnamed ? ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666)
                               : ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (writer.get() < 0)
         return -1;
     bool whole = writeAll(writer.get(), grown->data(), grown->size())
-        && copyRest(reader.get(), static_cast<off_t>(headerSize), writer.get(), fileSize - headerSize);
+        && copyRest(reader.get(), static_cast<off_t>(headerSize), writer.get(), fileSize - headerSize, piece);
     // A named output is replaced in one step, so that its name always holds a whole file.
     if (whole && !unnamed)
         whole = std::rename(aside.c_str(), hiddenPath.c_str()) == 0;

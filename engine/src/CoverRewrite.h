@@ -17,6 +17,8 @@ namespace moraengine {
 // descriptor of the file with the picture, open for writing, which from now on stands in
 // the old one's place (under hiddenPath when that one had it); the caller closes the old
 // descriptor. Returns -1 when the picture could not be added: nothing has changed then.
+// Throws std::bad_alloc, changing nothing, when there is no memory for the header or the
+// copy.
 int withCoverPicture(int fd, const std::string& hiddenPath, bool unnamed, const CoverPicture& cover);
 
 } // namespace moraengine

@@ -337,8 +337,13 @@ void EncodeJob::runEncodingPass(const Analysis& analysis)
 // file whose cover cannot be added keeps its sound and picture, without the cover.
 void EncodeJob::addCoverPicture(const CoverPicture& cover)
 {
-    const int withPicture = withCoverPicture(m_settings.temporaryOutputFd, m_settings.temporaryOutputPath,
-                                             m_settings.temporaryOutputUnnamed, cover);
+    int withPicture = -1;
+    try {
+        withPicture = withCoverPicture(m_settings.temporaryOutputFd, m_settings.temporaryOutputPath,
+                                       m_settings.temporaryOutputUnnamed, cover);
+    } catch (const std::exception&) {
+        return;  // out of memory for the header or its copy: the file stays as it is
+    }
     if (withPicture < 0)
         return;
     ::close(m_settings.temporaryOutputFd);
