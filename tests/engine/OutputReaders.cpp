@@ -10,7 +10,6 @@
 #include <QUuid>
 #include <QtEndian>
 
-#include <limits>
 
 namespace moratest {
 namespace {
@@ -50,8 +49,10 @@ QString utf16(const QByteArray& bytes)
 QByteArray utf16z(const QString& text)
 {
     QByteArray bytes;
-    for (const QChar c : text)
-        bytes += char(c.unicode() & 0xFF), bytes += char(c.unicode() >> 8);
+    for (const QChar c : text) {
+        bytes += char(c.unicode() & 0xFF);
+        bytes += char(c.unicode() >> 8);
+    }
     return bytes + QByteArray(2, '\0');
 }
 
