@@ -9,7 +9,7 @@ namespace {
 
 using Guid = std::array<uint8_t, 16>;
 
-// A GUID as the specification writes it (8-4-4-4-12 hex digits), in the file's byte
+// A GUID as the ASF format's documents write it (8-4-4-4-12 hex digits), in the file's byte
 // order: the first three groups little-endian, the last two as written.
 constexpr Guid guid(uint32_t a, uint16_t b, uint16_t c, std::array<uint8_t, 8> d)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 // A WM/Picture attribute added to the header of a finished ASF file, as the ASF
-// specification lays its objects out. FFmpeg's ASF muxer writes text attributes only, so
+// format's published layout has its objects. FFmpeg's ASF muxer writes text attributes only, so
 // the cover is added to the header it wrote; the data object and the indexes after the
 // header stay as they are (their positions count from the data object, not from the
 // file's start), so only the header's sizes and the file's size change.
@@ -28,7 +28,7 @@ std::vector<uint8_t> wmPictureValue(const CoverPicture& cover);
 // The ASF header object `header` (exactly as the file begins, its own size long) with a
 // WM/Picture attribute added, its sizes and the file properties' file size made to agree
 // for a file that goes on with `bytesAfterHeader` bytes. Nothing when the bytes are not a
-// whole header that holds the objects the specification requires.
+// whole header that holds the objects every ASF file must have.
 std::optional<std::vector<uint8_t>> headerWithPicture(std::span<const uint8_t> header, uint64_t bytesAfterHeader,
                                                       const CoverPicture& cover);
 

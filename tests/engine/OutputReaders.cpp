@@ -14,7 +14,7 @@
 namespace moratest {
 namespace {
 
-// The GUIDs as the ASF specification writes them.
+// The GUIDs as the ASF format's documents write them.
 const QUuid kHeader(QStringLiteral("{75B22630-668E-11CF-A6D9-00AA0062CE6C}"));
 const QUuid kData(QStringLiteral("{75B22636-668E-11CF-A6D9-00AA0062CE6C}"));
 const QUuid kFileProperties(QStringLiteral("{8CABDCA1-A947-11CF-8EE4-00C00C205365}"));

@@ -2,7 +2,7 @@
 
 // An output as readers other than the engine see it: GStreamer's ASF demuxer, MediaInfo,
 // ffprobe's view of its streams and attached picture, and the attributes of its ASF header
-// read by the layout the ASF specification gives, independently of the engine's writer.
+// read by the ASF format's published layout, independently of the engine's writer.
 
 #include <QByteArray>
 #include <QList>

@@ -196,7 +196,7 @@ private slots:
         QCOMPARE(decodeErrors(out), QString());
     }
 
-    // Bytes that are not a whole header the specification allows: nothing is made of them.
+    // Bytes that are not a whole header the ASF format allows: nothing is made of them.
     void malformedHeadersAreLeftAlone_data()
     {
         QTest::addColumn<QByteArray>("header");
