@@ -12,27 +12,29 @@ namespace {
 // Far more than any folder holds; a name is found long before.
 constexpr int lastNumber = 100000;
 
-bool intoSourceFolder(const Form1& form)
-{
-    return sameFolder(*form.services().drives, form.File1->Path(), form.File2->Path());
-}
-
-QString numberedName(const Form1& form, int number)
-{
-    const Deliverable& program = form.deliverable();
-    return numberedOutputName(form.Module1.strSourceFile, program.OutputExtension, program.AltOutputSuffix,
-                              intoSourceFolder(form), number);
-}
-
-// clip.mpg's first name, clip.wmv, is plain; clip.wmv's, clip_2.wmv, is numbered.
-bool firstNameIsPlain(const Form1& form)
-{
-    const Deliverable& program = form.deliverable();
-    return !outputNameIsNumbered(form.Module1.strSourceFile, program.OutputExtension, program.AltOutputSuffix,
-                                 intoSourceFolder(form));
-}
-
 } // namespace
+
+// The names that strSourceFile's output may take. Whether the output goes into the
+// source's folder is asked of the file system once, not for every number tried.
+struct RunOutputs::NameRule {
+    explicit NameRule(const Form1& form)
+        : source(form.Module1.strSourceFile), extension(form.deliverable().OutputExtension),
+          altSuffix(form.deliverable().AltOutputSuffix),
+          intoSourceFolder(sameFolder(*form.services().drives, form.File1->Path(), form.File2->Path()))
+    {
+    }
+    QString name(int number) const
+    {
+        return numberedOutputName(source, extension, altSuffix, intoSourceFolder, number);
+    }
+    // clip.mpg's first name, clip.wmv, is plain; clip.wmv's, clip_2.wmv, is numbered.
+    bool firstNameIsPlain() const { return !outputNameIsNumbered(source, extension, altSuffix, intoSourceFolder); }
+
+    QString source;
+    QString extension;
+    QString altSuffix;
+    bool intoSourceFolder;
+};
 
 RunOutputs::RunOutputs(const Form1& form)
 {
@@ -55,11 +57,11 @@ void RunOutputs::reserve(int index, const QString& name)
     m_reserved.insert(name.toCaseFolded());
 }
 
-QString RunOutputs::freeNumberedName(const Form1& form, int fromNumber) const
+QString RunOutputs::freeNumberedName(const Form1& form, const NameRule& rule, int fromNumber) const
 {
     const FileSystemObject files(*form.services().drives);
     for (int number = fromNumber; number <= lastNumber; ++number) {
-        const QString name = numberedName(form, number);
+        const QString name = rule.name(number);
         if (!reserved(name) && !files.NameTaken(pathInFolder(form.File2->Path(), name)))
             return name;
     }
@@ -69,14 +71,15 @@ QString RunOutputs::freeNumberedName(const Form1& form, int fromNumber) const
 void RunOutputs::chooseName(Form1& form, int index)
 {
     const FileSystemObject files(*form.services().drives);
-    const QString first = numberedName(form, 1);
+    const NameRule rule(form);
+    const QString first = rule.name(1);
     const QString firstPath = pathInFolder(form.File2->Path(), first);
     QString name;
     m_replaces = false;
     if (!reserved(first)) {
         if (!files.NameTaken(firstPath)) {
             name = first;
-        } else if (firstNameIsPlain(form) && files.FileExists(firstPath)) {
+        } else if (rule.firstNameIsPlain() && files.FileExists(firstPath)) {
             // An older output under the plain name is replaced, as a run repeated over the
             // same files expects; a source or this run's own output never is.
             const auto file = files.IdentityOf(firstPath);
@@ -87,7 +90,7 @@ void RunOutputs::chooseName(Form1& form, int index)
         }
     }
     if (name.isEmpty())
-        name = freeNumberedName(form, 1);
+        name = freeNumberedName(form, rule, 1);
     form.Module1.strOutputFile = name;
     reserve(index, name);
 }
@@ -114,10 +117,11 @@ QString RunOutputs::afterFile(Form1& form, int index)
         // The name the file had is not taken from whoever has it now; the output gets the
         // next name that no file has, checked again at the rename itself.
         const QString wanted = form.Module1.strOutputFile;
-        QString name = freeNumberedName(form, 2);
+        const NameRule rule(form);
+        QString name = freeNumberedName(form, rule, 2);
         while (!files.RenameUnlessTaken(kept, pathInFolder(form.File2->Path(), name))) {
             m_reserved.insert(name.toCaseFolded());
-            name = freeNumberedName(form, 2);
+            name = freeNumberedName(form, rule, 2);
         }
         form.Module1.strOutputFile = name;
         reserve(index, name);

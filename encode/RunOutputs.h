@@ -48,11 +48,13 @@ public:
     bool isSource(const FileIdentity& file) const { return m_sources.contains(file); }
 
 private:
+    struct NameRule;
+
     QString outputPath(const Form1& form) const;
     bool reserved(const QString& name) const { return m_reserved.contains(name.toCaseFolded()); }
     void reserve(int index, const QString& name);
     // The first numbered name that no file has and the run has not reserved.
-    QString freeNumberedName(const Form1& form, int fromNumber) const;
+    QString freeNumberedName(const Form1& form, const NameRule& rule, int fromNumber) const;
 
     QSet<FileIdentity> m_sources;
     QSet<FileIdentity> m_writtenFiles;
