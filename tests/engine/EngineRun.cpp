@@ -1,6 +1,7 @@
 #include "EngineRun.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -118,4 +119,22 @@ RunResult encodeFile(moraengine::Encoder& encoder, const QString& input, const Q
     result.final = encoder.statistics();
     result.lastError = QString::fromStdString(encoder.lastError());
     return result;
+}
+
+Asked asked(const QString& profile)
+{
+    static const QHash<QString, Asked> table = {
+        {"Rizuru ROR Low CBR", {192000, 22050, 2, 15}},   {"Rizuru ROR Low VBR", {192000, 22050, 2, 15}},
+        {"Rizuru ROR Medium CBR", {304000, 32000, 2, 20}}, {"Rizuru ROR Medium VBR", {304000, 32000, 2, 20}},
+        {"Rizuru ROR High CBR", {448000, 44100, 2, 25}},   {"Rizuru ROR High VBR", {448000, 44100, 2, 25}},
+        {"Rizoze VOZ Low CBR", {32000, 22050, 2, 0}},      {"Rizoze VOZ Low VBR", {32000, 22050, 2, 0}},
+        {"Rizoze VOZ Medium CBR", {64000, 44100, 2, 0}},   {"Rizoze VOZ Medium VBR", {64000, 44100, 2, 0}},
+        {"Rizoze VOZ High CBR", {128000, 44100, 2, 0}},    {"Rizoze VOZ High VBR", {128000, 44100, 2, 0}},
+        {"Audio FM radio quality (64 Kbps)", {64000, 44100, 2, 0}},
+        {"Video for portable devices (320 x 240, 350 Kbps)", {350000, 44100, 2, 20}},
+    };
+    const auto found = table.constFind(profile);
+    if (found == table.constEnd())
+        qFatal("no worked values for the profile %s", qPrintable(profile));
+    return *found;
 }

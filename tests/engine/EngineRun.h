@@ -50,3 +50,15 @@ RunResult encodeFile(moraengine::Encoder& encoder, const QString& input, const Q
 
 // The six profiles of each program as shipped (their source folder).
 QString shippedProfilesFolder();
+
+// What the shipped profiles (and the built-in profiles the tests use) ask for, written out
+// from the profile files: an output is checked against these, not against what the
+// engine's own reader made of the files.
+struct Asked {
+    int audienceBitRate;
+    int sampleRate;
+    int channels;
+    double frameRate;   // 0: sound only
+};
+// Ends the test program for a profile that has no worked values here.
+Asked asked(const QString& profile);

@@ -23,33 +23,6 @@ namespace {
 
 const std::vector<int> kFullCycle{1, 2, 4, 5};
 
-// What the shipped profiles (and the one built-in profile the tests use) ask for, written
-// out from the profile files: an output is checked against these, not against what the
-// engine's own reader made of the files.
-struct Asked {
-    int audienceBitRate;
-    int sampleRate;
-    int channels;
-    double frameRate;   // 0: sound only
-};
-
-Asked asked(const QString& profile)
-{
-    static const QHash<QString, Asked> table = {
-        {"Rizuru ROR Low CBR", {192000, 22050, 2, 15}},   {"Rizuru ROR Low VBR", {192000, 22050, 2, 15}},
-        {"Rizuru ROR Medium CBR", {304000, 32000, 2, 20}}, {"Rizuru ROR Medium VBR", {304000, 32000, 2, 20}},
-        {"Rizuru ROR High CBR", {448000, 44100, 2, 25}},   {"Rizuru ROR High VBR", {448000, 44100, 2, 25}},
-        {"Rizoze VOZ Low CBR", {32000, 22050, 2, 0}},      {"Rizoze VOZ Low VBR", {32000, 22050, 2, 0}},
-        {"Rizoze VOZ Medium CBR", {64000, 44100, 2, 0}},   {"Rizoze VOZ Medium VBR", {64000, 44100, 2, 0}},
-        {"Rizoze VOZ High CBR", {128000, 44100, 2, 0}},    {"Rizoze VOZ High VBR", {128000, 44100, 2, 0}},
-        {"Audio FM radio quality (64 Kbps)", {64000, 44100, 2, 0}},
-    };
-    const auto found = table.constFind(profile);
-    if (found == table.constEnd())
-        qFatal("no worked values for the profile %s", qPrintable(profile));
-    return *found;
-}
-
 double meanGrey(const QImage& image, QRect area)
 {
     double sum = 0;

@@ -17,24 +17,6 @@ namespace {
 
 const std::vector<int> kFullCycle{1, 2, 4, 5};
 
-// What the profiles ask for, written out from the profile files.
-struct Asked {
-    int audienceBitRate;
-    int sampleRate;
-    double frameRate;
-};
-
-Asked asked(const QString& profile)
-{
-    static const QMap<QString, Asked> table = {
-        {"Rizuru ROR Low CBR", {192000, 22050, 15}},   {"Rizuru ROR Medium VBR", {304000, 32000, 20}},
-        {"Rizuru ROR Medium CBR", {304000, 32000, 20}}, {"Rizuru ROR High CBR", {448000, 44100, 25}},
-        {"Rizuru ROR High VBR", {448000, 44100, 25}},
-        {"Video for portable devices (320 x 240, 350 Kbps)", {350000, 44100, 20}},
-    };
-    return table.value(profile);
-}
-
 } // namespace
 
 class EngineSilenceTest : public QObject {
