@@ -1,6 +1,7 @@
 #include "app/BindingSteps.h"
 
 #include "app/Form1.h"
+#include "conversion/FileSetup.h"
 #include "platform/PlatformError.h"
 #include "platform/host/DriveMap.h"
 
@@ -21,7 +22,7 @@ T& required(const std::shared_ptr<T>& object)
 
 QString encoderInstallDrive(const Form1& form)
 {
-    return form.services().drives->windowsDirectory().left(1);
+    return encoderInstallDrive(*form.services().drives);
 }
 
 void createEncoder(Form1& form)
@@ -32,11 +33,22 @@ void createEncoder(Form1& form)
 
 void addSourceGroup(Form1& form)
 {
-    form.objSourceGroups = required(form.Encoder).SourceGroupCollection();
-    form.objSourceGroup = required(form.objSourceGroups).Add(QStringLiteral("SG_1"));
-    if (form.isVideoProgram())
-        form.objVideoSource = required(form.objSourceGroup).AddSource(wm::WMENC_VIDEO);
-    form.objAudioSource = required(form.objSourceGroup).AddSource(wm::WMENC_AUDIO);
+    EncoderSet set;
+    set.encoder = form.Encoder;
+    // What was made before a failure stays the window's, as each step had set it.
+    auto keep = [&] {
+        form.objSourceGroups = set.groups;
+        form.objSourceGroup = set.group;
+        form.objVideoSource = set.video;
+        form.objAudioSource = set.audio;
+    };
+    try {
+        ::addSourceGroup(set, form.isVideoProgram());
+    } catch (const PlatformError&) {
+        keep();
+        throw;
+    }
+    keep();
 }
 
 void fillProfileList(Form1& form)

@@ -33,16 +33,11 @@ int runProgram(const Deliverable& deliverable, int argc, char** argv)
     // prefix as if it had been installed there: the program folder of its settings, its
     // shipped profiles and its companion is the prefix's, laid out on each start.
     QString programFolder = QApplication::applicationDirPath();
-    QString layoutFailure;
-    if (const auto root = sharedinstall::rootOf(programFolder)) {
-        const QString prefix = DriveMap::defaultPrefix();
-        try {
-            sharedinstall::layOutPrefix(*root, prefix);
-        } catch (const PlatformError& e) {
-            layoutFailure = e.description();
-        }
+    const QString prefix = DriveMap::defaultPrefix();
+    const sharedinstall::StartLayout layout = sharedinstall::layOutForStart(programFolder, prefix);
+    if (layout.fromSharedInstallation)
         programFolder = sharedinstall::programFolder(prefix);
-    }
+    const QString layoutFailure = layout.failure;
 
     const DriveMap drives = DriveMap::fromHost();
     QtMessageBoxes boxes;

@@ -1,7 +1,7 @@
 #include "app/SettingsLines.h"
 #include "app/StepByStep.h"
 
-#include "app/NumberConversions.h"
+#include "conversion/NumberConversions.h"
 #include "platform/PlatformError.h"
 #include "platform/host/FileSystemObject.h"
 

@@ -1,14 +1,14 @@
 // The batch run: every selected file in turn.
 #include "app/Form1.h"
 
-#include "app/NumberConversions.h"
+#include "conversion/NumberConversions.h"
 #include "app/controls/Colours.h"
 #include "app/controls/FileListBox.h"
 #include "app/controls/PictureButton.h"
 #include "encode/CopyStep.h"
-#include "encode/OutputName.h"
+#include "conversion/OutputName.h"
 #include "encode/RunControls.h"
-#include "encode/RunOutputs.h"
+#include "conversion/RunOutputs.h"
 #include "encode/RunWait.h"
 #include "platform/PlatformError.h"
 #include "platform/encoder/MediaPlayer.h"
@@ -53,6 +53,16 @@ void showFileStarting(Form1& form)
     form.Label15->show();
     form.Label6->hide();
     form.Label5->setText(QStringLiteral("Status: initializing encoder"));
+}
+
+QStringList selectedSources(const Form1& form)
+{
+    QStringList paths;
+    for (int index = 0; index < form.File1->ListCount(); ++index) {
+        if (form.File1->Selected(index))
+            paths << pathInFolder(form.File1->Path(), form.File1->List(index));
+    }
+    return paths;
 }
 
 void probeLength(Form1& form)
@@ -123,7 +133,8 @@ void Form1::cmdStart_Click()
         const QString runStartDate = today(*this);
         Label5->show();
 
-        RunOutputs outputs(*this);
+        RunOutputs outputs(*services().drives, {deliverable().OutputExtension, deliverable().AltOutputSuffix},
+                           selectedSources(*this));
         for (int index = 0; index < File1->ListCount(); ++index) {
             if (!File1->Selected(index))
                 continue;
@@ -131,11 +142,12 @@ void Form1::cmdStart_Click()
             lockRunControls(*this);
 
             Module1.strSourceFile = File1->List(index);
-            outputs.chooseName(*this, index);
+            Module1.strOutputFile =
+                outputs.chooseName(index, {File1->Path(), Module1.strSourceFile, File2->Path()});
             probeLength(*this);
             SetupEncoderForFile();
 
-            outputs.beforeFile(*this);
+            outputs.beforeFile(index, *Encoder->File());
             sngFileStart = clock.Timer();
             // A stopped report that came while no file was encoding (a Start that failed
             // half-way) must not end the wait for this one.
@@ -149,14 +161,15 @@ void Form1::cmdStart_Click()
                 // wrote is named as any stopped file's output is.
                 cmdStop_Click();
                 try {
-                    outputs.afterFile(*this, index);
+                    outputs.afterFile(index, *Encoder->File());
                 } catch (const PlatformError&) {
                     // No message can be shown any more; the output stays aside, whole.
                 }
                 return;
             }
             blnStopped = false;
-            const QString nameNote = outputs.afterFile(*this, index);
+            const QString nameNote = outputs.afterFile(index, *Encoder->File());
+            Module1.strOutputFile = outputs.nameFor(index);
 
             // The encoder reports its stopped state after a failure too; such a file is
             // not done, and the run ends.

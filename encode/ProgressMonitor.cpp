@@ -1,7 +1,7 @@
 // The progress monitor's tick.
 #include "app/Form1.h"
 
-#include "encode/ProgressTick.h"
+#include "conversion/ProgressTick.h"
 #include "platform/services/Clock.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "files/ExpectedSize.h"
 
-#include "app/NumberConversions.h"
+#include "conversion/NumberConversions.h"
 #include "platform/PlatformError.h"
 
 namespace ExpectedSize {

@@ -1,7 +1,7 @@
 // Choosing the input and output folders.
 #include "app/Form1.h"
 
-#include "app/NumberConversions.h"
+#include "conversion/NumberConversions.h"
 #include "app/controls/FileListBox.h"
 #include "files/FolderDialog.h"
 #include "folderpicker/Form9.h"

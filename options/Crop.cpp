@@ -7,6 +7,7 @@
 #include "app/Form1.h"
 
 #include "app/controls/Colours.h"
+#include "conversion/CropPresets.h"
 #include "options/NumberEntry.h"
 
 #include <QCheckBox>
@@ -17,36 +18,6 @@
 namespace {
 
 const QString PresetPrompt = QStringLiteral("select cropping values");
-const QString PresetNone = QStringLiteral("none");
-
-struct CropPreset {
-    QString entry;
-    OptionalInt16 margin;   // the same for all four edges; empty for "none" and "custom"
-};
-
-const std::array<CropPreset, 7>& cropPresets()
-{
-    static const std::array<CropPreset, 7> presets{{
-        {PresetNone, std::nullopt},
-        {QStringLiteral("Widescreen 1,67:1 (20%)"), 24},
-        {QStringLiteral("Widescreen 1,78:1 (25%)"), 30},
-        {QStringLiteral("Widescreen 1,85:1 (28%)"), 33},
-        {QStringLiteral("Widescreen 2,20:1 (40%)"), 48},
-        {QStringLiteral("Widescreen 2,40:1 (44%)"), 52},
-        {QStringLiteral("custom"), std::nullopt},
-    }};
-    return presets;
-}
-
-// Letter case counts; a text that names no preset gives an empty margin.
-OptionalInt16 presetMargin(const QString& text)
-{
-    for (const CropPreset& preset : cropPresets()) {
-        if (preset.entry == text)
-            return preset.margin;
-    }
-    return std::nullopt;
-}
 
 // One margin box with the value it edits and the end of its tooltip.
 struct CropBox {
@@ -107,7 +78,7 @@ void Form1::Combo2_Click()
     Combo2->hide();
     const QString chosen = Combo2->currentText();
     const OptionalInt16 margin = presetMargin(chosen);
-    if (chosen == PresetNone)
+    if (chosen == cropPresetNone())
         chkCrop->setChecked(false);
     const QString text = margin ? QString::number(*margin) : QString();
     for (const CropBox& box : cropBoxes(*this)) {

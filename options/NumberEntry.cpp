@@ -1,6 +1,6 @@
 #include "options/NumberEntry.h"
 
-#include "app/NumberConversions.h"
+#include "conversion/NumberConversions.h"
 #include "platform/PlatformError.h"
 
 #include <QLineEdit>

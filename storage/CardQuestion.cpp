@@ -1,6 +1,6 @@
 #include "storage/CardQuestion.h"
 
-#include "app/NumberConversions.h"
+#include "conversion/NumberConversions.h"
 #include "platform/services/MessageBoxes.h"
 
 QString megabytesText(double bytes)

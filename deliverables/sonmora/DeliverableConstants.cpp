@@ -1,11 +1,12 @@
 #include "app/DeliverableConstants.h"
+#include "conversion/OutputKind.h"
 
 const Deliverable& sonmoraConstants()
 {
     static const Deliverable constants{
         QStringLiteral("Sonmora"),
-        QStringLiteral(".wma"),
-        QStringLiteral("_2.wma"),
+        soundOutputKind().extension,
+        soundOutputKind().altSuffix,
         QStringLiteral("*.wav;*.mp3;*.mpeg;*.mpg;*.avi;*.dat;*.wmv;*.vob"),
         QStringLiteral("\\profile2.txt"),
         QStringLiteral("[profile2]"),

@@ -1,11 +1,12 @@
 #include "app/DeliverableConstants.h"
+#include "conversion/OutputKind.h"
 
 const Deliverable& vidmoraConstants()
 {
     static const Deliverable constants{
         QStringLiteral("Vidmora"),
-        QStringLiteral(".wmv"),
-        QStringLiteral("_2.wmv"),
+        videoOutputKind().extension,
+        videoOutputKind().altSuffix,
         QStringLiteral("*.mpeg;*.mpg;*.avi;*.dat;*.wmv;*.vob;*.wav"),
         QStringLiteral("\\profile.txt"),
         QStringLiteral("[profile]"),

@@ -5,7 +5,6 @@
 
 #include "EditorPrompts.h"
 #include "ProfileEditorWindow.h"
-#include "platform/PlatformError.h"
 #include "platform/host/DriveMap.h"
 #include "platform/host/SharedInstallation.h"
 
@@ -19,16 +18,11 @@ int main(int argc, char* argv[])
     profileeditor::DialogPrompts prompts;
 
     QString profiles = QDir(QApplication::applicationDirPath()).filePath(QStringLiteral("Profiles"));
-    QString layoutFailure;
-    if (const auto root = sharedinstall::rootOf(QApplication::applicationDirPath())) {
-        const QString prefix = DriveMap::defaultPrefix();
-        try {
-            sharedinstall::layOutPrefix(*root, prefix);
-        } catch (const PlatformError& e) {
-            layoutFailure = e.description();
-        }
+    const QString prefix = DriveMap::defaultPrefix();
+    const sharedinstall::StartLayout layout = sharedinstall::layOutForStart(QApplication::applicationDirPath(), prefix);
+    if (layout.fromSharedInstallation)
         profiles = sharedinstall::encoderFolder(prefix) + QStringLiteral("/Profiles");
-    }
+    const QString layoutFailure = layout.failure;
 
     profileeditor::ProfileEditorWindow window(profiles, prompts);
     window.show();

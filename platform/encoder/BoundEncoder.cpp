@@ -1,5 +1,7 @@
 #include "BoundEncoder.h"
 
+#include "moraengine/ProfileFormat.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 
@@ -25,6 +27,8 @@ class BoundProfile : public WMEncProfile {
 public:
     explicit BoundProfile(moraengine::ProfileData data) : m_data(std::move(data)) {}
     QString Name() const override { return QString::fromStdString(m_data.name); }
+    QString Description() const override { return QString::fromStdString(m_data.description); }
+    bool HasVideo() const override { return m_data.hasVideo; }
     const moraengine::ProfileData& data() const { return m_data; }
 
 private:
@@ -287,3 +291,17 @@ QString BoundEncoder::LastError() const
 }
 
 } // namespace wm::detail
+
+namespace wm {
+
+std::shared_ptr<WMEncProfile> ReadProfileFile(const DriveMap& drives, const QString& windowsPath)
+{
+    detail::PathBook book;
+    const QString host = detail::translated(book, [&] { return drives.toHostPath(windowsPath); });
+    book.remember(host, windowsPath);
+    return detail::translated(book, [&] {
+        return std::make_shared<detail::BoundProfile>(moraengine::readProfileFile(host.toStdString()));
+    });
+}
+
+} // namespace wm

@@ -27,6 +27,10 @@ class WMEncProfile {
 public:
     virtual ~WMEncProfile() = default;
     virtual QString Name() const = 0;
+    // The profile's own description, as its author wrote it (may be empty or span lines).
+    virtual QString Description() const = 0;
+    // Whether the profile has a video stream (a .wmv) or sound only (a .wma).
+    virtual bool HasVideo() const = 0;
 };
 
 class WMEncProfileCollection {
@@ -132,5 +136,10 @@ public:
 // PlatformError when the engine is missing or cannot be loaded.
 std::shared_ptr<WMEncoder> CreateEncoder(const DriveMap& drives, const QString& systemDrive);
 std::shared_ptr<WMEncProfileManager> CreateProfileManager(const DriveMap& drives, const QString& systemDrive);
+
+// A profile read from a .prx file outside the encoder's collection, read the way the
+// encoder reads the files of its Profiles folder; any encoder's source group takes it.
+// Throws PlatformError naming the file when it cannot be read or is no profile.
+std::shared_ptr<WMEncProfile> ReadProfileFile(const DriveMap& drives, const QString& windowsPath);
 
 } // namespace wm

@@ -123,6 +123,21 @@ void linkFiles(const QString& from, const QString& into, const QStringList& exce
 
 } // namespace
 
+StartLayout layOutForStart(const QString& programFolder, const QString& prefix)
+{
+    StartLayout start;
+    const auto root = rootOf(programFolder);
+    if (!root)
+        return start;
+    start.fromSharedInstallation = true;
+    try {
+        layOutPrefix(*root, prefix);
+    } catch (const PlatformError& e) {
+        start.failure = e.description();
+    }
+    return start;
+}
+
 QString programFolder(const QString& prefix)
 {
     return driveC(prefix) + QStringLiteral("/Program Files/Vidmora");

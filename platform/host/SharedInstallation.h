@@ -32,6 +32,16 @@ std::optional<QString> rootOf(const QString& programFolder);
 // by two programs starting at once. Throws PlatformError naming what could not be made.
 void layOutPrefix(const QString& root, const QString& prefix);
 
+// What every program does first: when it runs from a shared installation (programFolder
+// is the folder of the running program), lays out the user's prefix from it. A failure
+// does not stop the start; it is handed back for the program to show, and whatever
+// step needs the missing piece reports it again.
+struct StartLayout {
+    bool fromSharedInstallation = false;
+    QString failure;   // empty when the prefix was laid out, or none was needed
+};
+StartLayout layOutForStart(const QString& programFolder, const QString& prefix);
+
 // Host folders inside a prefix.
 QString programFolder(const QString& prefix);  // <prefix>/drive_c/Program Files/Vidmora
 QString encoderFolder(const QString& prefix);  // <prefix>/drive_c/Program Files/Windows Media Components/Encoder

@@ -12,7 +12,9 @@
 
 namespace {
 
-constexpr int watchedSignals[] = {SIGTERM, SIGHUP};
+// SIGINT last: only a program of the terminal (the command line) watches it; the window
+// leaves Ctrl+C in its terminal as it is.
+constexpr int watchedSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
 // The handler's end of the socket pair; -1 while no object watches.
 volatile sig_atomic_t handlerSocket = -1;
@@ -40,7 +42,9 @@ PlatformError setUpFailure(const char* step)
 
 } // namespace
 
-TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent)
+TerminationSignals::TerminationSignals(QObject* parent, Interrupt interrupt)
+    : QObject(parent), m_watchedCount(interrupt == Interrupt::Watched ? std::size(watchedSignals)
+                                                                       : std::size(watchedSignals) - 1)
 {
     if (handlerSocket >= 0)
         throw PlatformError(QStringLiteral("The end of the session is watched already."));
@@ -51,10 +55,10 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent)
     struct sigaction action = {};
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
-    for (int number : watchedSignals)
-        sigaddset(&action.sa_mask, number);
+    for (std::size_t index = 0; index < m_watchedCount; ++index)
+        sigaddset(&action.sa_mask, watchedSignals[index]);
     action.sa_flags = SA_RESTART;
-    for (std::size_t index = 0; index < std::size(watchedSignals); ++index) {
+    for (std::size_t index = 0; index < m_watchedCount; ++index) {
         if (::sigaction(watchedSignals[index], &action, &previousActions[index]) != 0) {
             const PlatformError failure = setUpFailure("sigaction");
             for (std::size_t installed = 0; installed < index; ++installed)
@@ -73,7 +77,7 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent)
 TerminationSignals::~TerminationSignals()
 {
     // The handlers go before the socket they write to.
-    for (std::size_t index = 0; index < std::size(watchedSignals); ++index)
+    for (std::size_t index = 0; index < m_watchedCount; ++index)
         ::sigaction(watchedSignals[index], &previousActions[index], nullptr);
     handlerSocket = -1;
     delete m_notifier;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <cstddef>
 
 class QSocketNotifier;
 
@@ -18,19 +19,24 @@ class QSocketNotifier;
 class TerminationSignals : public QObject {
     Q_OBJECT
 public:
+    // Whether Ctrl+C (SIGINT) is watched too: a program run from a terminal ends its work
+    // cleanly on it; the window leaves it as it is.
+    enum class Interrupt { Default, Watched };
+
     // Throws PlatformError when the socket pair or a handler cannot be set up.
-    explicit TerminationSignals(QObject* parent = nullptr);
+    explicit TerminationSignals(QObject* parent = nullptr, Interrupt interrupt = Interrupt::Default);
     ~TerminationSignals() override;
     TerminationSignals(const TerminationSignals&) = delete;
     TerminationSignals& operator=(const TerminationSignals&) = delete;
 
 signals:
-    // Once for each signal received (SIGTERM or SIGHUP), in the order they came.
+    // Once for each signal received (SIGTERM, SIGHUP or a watched SIGINT), in the order they came.
     void terminationRequested(int signalNumber);
 
 private:
     void readPending();
 
+    std::size_t m_watchedCount;
     int m_sockets[2] = {-1, -1};
     QSocketNotifier* m_notifier = nullptr;
 };

@@ -1,5 +1,5 @@
 // The output name of a source file.
-#include "encode/OutputName.h"
+#include "conversion/OutputName.h"
 
 #include <QtTest>
 

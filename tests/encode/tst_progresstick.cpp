@@ -1,5 +1,5 @@
 // The progress monitor's figures and texts, fed with statistics values.
-#include "encode/ProgressTick.h"
+#include "conversion/ProgressTick.h"
 
 #include <QLocale>
 #include <QtTest>

@@ -18,6 +18,8 @@ class NamedProfile : public wm::WMEncProfile {
 public:
     explicit NamedProfile(QString name) : m_name(std::move(name)) {}
     QString Name() const override { return m_name; }
+    QString Description() const override { return QString(); }
+    bool HasVideo() const override { return true; }
 
 private:
     QString m_name;

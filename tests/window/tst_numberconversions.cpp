@@ -1,5 +1,5 @@
 // The number and text rules shared by the handlers.
-#include "app/NumberConversions.h"
+#include "conversion/NumberConversions.h"
 #include "platform/PlatformError.h"
 
 #include <QLocale>

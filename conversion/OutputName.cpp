@@ -1,4 +1,4 @@
-#include "encode/OutputName.h"
+#include "conversion/OutputName.h"
 
 #include "platform/host/FileSystemObject.h"
 

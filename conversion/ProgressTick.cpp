@@ -1,6 +1,6 @@
-#include "encode/ProgressTick.h"
+#include "conversion/ProgressTick.h"
 
-#include "app/NumberConversions.h"
+#include "conversion/NumberConversions.h"
 #include "platform/PlatformError.h"
 
 #include <algorithm>

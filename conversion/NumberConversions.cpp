@@ -1,4 +1,4 @@
-#include "app/NumberConversions.h"
+#include "conversion/NumberConversions.h"
 
 #include "platform/PlatformError.h"
 

@@ -1,0 +1,6 @@
+#include "cli/ConvertProgram.h"
+
+int main(int argc, char** argv)
+{
+    return runConvertProgram(argc, argv);
+}
