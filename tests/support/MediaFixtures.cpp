@@ -130,6 +130,12 @@ Recipe recipeOf(Fixture fixture)
                               + QStringList{"-c:v", "mpeg2video", "-b:v", "1500k", "-c:a", "mp2", "-b:a", "192k", "-f",
                                             "vob", t});
                 }};
+    case Fixture::HdVob:
+        return {"hd.vob", "1", [](const QString& t) {
+                    runFfmpegOrThrow(lavfi("testsrc2=s=1920x1080:r=25:d=40") + lavfi("sine=f=300:r=48000:d=40")
+                              + QStringList{"-c:v", "mpeg2video", "-b:v", "8000k", "-c:a", "mp2", "-b:a", "192k", "-f",
+                                            "vob", t});
+                }};
     }
     throw std::logic_error("unknown fixture");
 }
@@ -170,6 +176,8 @@ double fixtureSeconds(Fixture fixture)
         return 6.0;
     case Fixture::LongVob:
         return 60.0;
+    case Fixture::HdVob:
+        return 40.0;
     default:
         return 4.0;
     }

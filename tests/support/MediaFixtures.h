@@ -23,6 +23,8 @@ enum class Fixture {
     CorruptAvi,      // the AVI with noise over its last 65 %
     NotMedia,        // a text file named like a video (notes.mpg)
     LongVob,         // 60 s MPEG-2 program stream at 352x288, 25 fps, MP2 sound
+    HdVob,           // 40 s MPEG-2 program stream at 1920x1080, 25 fps, MP2 sound: seconds to convert, so
+                     // that a test can act while it is under way in another process
     SilentMpeg,      // MPEG-1 program stream with a picture and no sound, 352x288 at 25 fps, 3 s
     SilentWmv,       // Windows Media Video 8 in ASF with no sound, 320x240 at 25 fps, 3 s
 };

@@ -1,0 +1,90 @@
+#include "ConvertCommand.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QJsonDocument>
+
+namespace {
+
+// Far beyond what the longest run of the tests takes, also under the sanitizers.
+constexpr int runLimitMs = 240000;
+
+QString commandPath()
+{
+    return qEnvironmentVariable("MORA_TEST_BUILD_DIR") + QStringLiteral("/cli/mora-convert");
+}
+
+} // namespace
+
+QList<QJsonObject> CommandResult::events() const
+{
+    QList<QJsonObject> list;
+    for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        list << QJsonDocument::fromJson(line.toUtf8()).object();
+    return list;
+}
+
+QStringList CommandResult::errLines() const
+{
+    return err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+ConvertCommand::ConvertCommand() : m_ownPrefix(std::make_unique<moratest::TestPrefix>()), m_prefix(m_ownPrefix.get())
+{
+    m_ownPrefix->installShippedProfiles();
+    QFile::link(m_prefix->root(), m_data.filePath(QStringLiteral("mora")));
+}
+
+ConvertCommand::ConvertCommand(const moratest::TestPrefix& prefix) : m_prefix(&prefix)
+{
+    QFile::link(m_prefix->root(), m_data.filePath(QStringLiteral("mora")));
+}
+
+void ConvertCommand::start(QProcess& process, const QStringList& arguments) const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), m_data.path());
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(m_work.path());
+    process.start(commandPath(), arguments);
+}
+
+CommandResult ConvertCommand::run(const QStringList& arguments) const
+{
+    return runWatching(arguments, {});
+}
+
+CommandResult ConvertCommand::runWatching(const QStringList& arguments,
+                                          const std::function<void(const QJsonObject&, QProcess&)>& onEvent) const
+{
+    QProcess process;
+    start(process, arguments);
+    CommandResult result;
+    if (!process.waitForStarted()) {
+        result.err = process.errorString();
+        return result;
+    }
+    const QDeadlineTimer deadline(runLimitMs);
+    QByteArray pending;
+    while (process.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        process.waitForReadyRead(200);
+        pending += process.readAllStandardOutput();
+        qsizetype end;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QByteArray line = pending.left(end);
+            pending.remove(0, end + 1);
+            result.out += QString::fromUtf8(line) + QLatin1Char('\n');
+            if (onEvent)
+                onEvent(QJsonDocument::fromJson(line).object(), process);
+        }
+    }
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+        result.err = QStringLiteral("mora-convert did not end within the limit\n");
+    }
+    result.out += QString::fromUtf8(pending + process.readAllStandardOutput());
+    result.err += QString::fromLocal8Bit(process.readAllStandardError());
+    result.exitStatus = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return result;
+}
