@@ -212,7 +212,8 @@ QString progressLine(const FileProgress& progress)
         if (text && !text->isEmpty())
             parts << *text;
     }
-    if (parts.isEmpty() || (texts.label5 && texts.label5->endsWith(QLatin1String("reading..."))))
-        parts.prepend(texts.label5.value_or(QStringLiteral("Status: reading...")));
+    // Until a percentage can be worked out the file is being read, as the window's status says.
+    if (!texts.label17 || (texts.label5 && texts.label5->endsWith(QLatin1String("reading..."))))
+        parts.prepend(QStringLiteral("Status: reading..."));
     return QFileInfo(progress.source).fileName() + QStringLiteral(": ") + parts.join(QStringLiteral(", "));
 }
