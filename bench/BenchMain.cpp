@@ -9,8 +9,15 @@
 // window's reaction to a click and to Ctrl+A (WindowCase.h).
 //
 // Usage: mora_bench --work DIR [--runs N] [--long-runs N] [--case TEXT]...
+//        mora_bench --work DIR --batch-setup PROFILE
+// The second form only prints what the batch benchmark (bench/batch.sh) needs, so that it
+// times the same conversion as the cases here: the 60 s DVD's path (made if missing) on
+// the first line, then the ffmpeg program's conversion of it with the profile, one
+// argument a line, with "{input}" and "{output}" in the places of the two files.
 
 #include "BenchCase.h"
+#include "FfmpegConversion.h"
+#include "SourcePicture.h"
 #include "WindowCase.h"
 #include "moraengine/ProfileFormat.h"
 
@@ -18,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <stdexcept>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -48,11 +56,13 @@ struct Options {
     int runs = 5;
     int longRuns = 3;
     std::vector<std::string> only;
+    std::string batchProfile;
 };
 
 [[noreturn]] void usage()
 {
-    std::fprintf(stderr, "usage: mora_bench --work DIR [--runs N] [--long-runs N] [--case TEXT]...\n");
+    std::fprintf(stderr, "usage: mora_bench --work DIR [--runs N] [--long-runs N] [--case TEXT]...\n"
+                         "       mora_bench --work DIR --batch-setup PROFILE\n");
     std::exit(2);
 }
 
@@ -72,6 +82,8 @@ Options parseOptions(int argc, char** argv)
             o.longRuns = std::max(1, std::atoi(value.c_str()));
         else if (key == "--case")
             o.only.push_back(value);
+        else if (key == "--batch-setup")
+            o.batchProfile = value;
         else
             usage();
     }
@@ -94,6 +106,24 @@ std::string profilesFolder(const std::string& work)
     return folder.string();
 }
 
+// The DVD and the ffmpeg program's one-pass conversion of it, with the picture work the
+// engine does for that source, as runCase builds it.
+void printBatchSetup(const std::string& work, const std::string& profiles, const std::string& profileName)
+{
+    const std::string profileFile = profiles + "/" + profileName + ".prx";
+    if (!fs::exists(profileFile))
+        throw std::runtime_error("no shipped profile named \"" + profileName + "\"");
+    const moraengine::ProfileData profile = moraengine::readProfileFile(profileFile);
+    if (!profile.hasVideo)
+        throw std::runtime_error("the batch of DVD files needs a video profile, not \"" + profileName + "\"");
+    const std::string input = ensureInput((fs::path(work) / "inputs").string(), Input::Dvd60);
+    const std::string filters = conversionFilters(probeSourcePicture(input), profile.video);
+    const auto commands = ffmpegConversion(profile, "{input}", "{output}", false, std::string(), filters);
+    std::printf("%s\n", input.c_str());
+    for (const std::string& argument : commands.front())
+        std::printf("%s\n", argument.c_str());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -102,6 +132,10 @@ int main(int argc, char** argv)
     try {
         fs::create_directories(options.work);
         const std::string profiles = profilesFolder(options.work);
+        if (!options.batchProfile.empty()) {
+            printBatchSetup(options.work, profiles, options.batchProfile);
+            return 0;
+        }
         std::printf("mora_bench: engine (mora_bench_encode) against the ffmpeg program; %u cores; load %s\n",
                     std::max(1u, static_cast<unsigned>(sysconf(_SC_NPROCESSORS_ONLN))), loadText().c_str());
         const StartUp startUp = measureStartUp(7);
