@@ -3,22 +3,10 @@
 #include "app/Form1.h"
 #include "conversion/FileSetup.h"
 #include "platform/PlatformError.h"
+#include "platform/encoder/Required.h"
 #include "platform/host/DriveMap.h"
 
 #include <QComboBox>
-
-namespace {
-
-template <typename T>
-T& required(const std::shared_ptr<T>& object)
-{
-    // A binding that an earlier failure left incomplete must not bring the window down.
-    if (!object)
-        throw PlatformError(QStringLiteral("Object variable or With block variable not set"));
-    return *object;
-}
-
-} // namespace
 
 QString encoderInstallDrive(const Form1& form)
 {

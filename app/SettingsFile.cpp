@@ -26,26 +26,17 @@ const FileSystemObject& fileSystemOf(const Form1& form, std::optional<FileSystem
     return ownObject.emplace(*form.services().drives);
 }
 
-void applyOnePass(Form1& form)
+// The pass mode that the settings file names, shown on the controls and kept in the
+// pre-processing values: the mode's own button first, then the other.
+void applyPassMode(Form1& form, bool twoPass)
 {
-    skipOnFailure([&] { form.optOnePass->setValue(true); });
-    skipOnFailure([&] { form.optTwoPass->setValue(false); });
-    form.intAudioPrePass = 0;
+    OptionButton* chosen = twoPass ? form.optTwoPass : form.optOnePass;
+    OptionButton* other = twoPass ? form.optOnePass : form.optTwoPass;
+    skipOnFailure([&] { chosen->setValue(true); });
+    skipOnFailure([&] { other->setValue(false); });
+    form.intAudioPrePass = twoPass ? 1 : 0;
     if (form.chkAudio)
-        skipOnFailure([&] { form.chkAudio->setChecked(false); });
-    if (!form.isVideoProgram())
-        return;
-    form.intVideoPrePass = 0;
-    skipOnFailure([&] { form.chkVideo->setChecked(false); });
-}
-
-void applyTwoPass(Form1& form)
-{
-    skipOnFailure([&] { form.optTwoPass->setValue(true); });
-    skipOnFailure([&] { form.optOnePass->setValue(false); });
-    form.intAudioPrePass = 1;
-    if (form.chkAudio)
-        skipOnFailure([&] { form.chkAudio->setChecked(true); });
+        skipOnFailure([&] { form.chkAudio->setChecked(twoPass); });
     if (!form.isVideoProgram())
         return;
     form.intVideoPrePass = 0;
@@ -104,9 +95,9 @@ void Form1::ReadFile()
     // Through the option buttons and check boxes, so that their handlers set the
     // controls as a user's choice of the mode would.
     if (values.pass == 1)
-        applyOnePass(*this);
+        applyPassMode(*this, false);
     else
-        applyTwoPass(*this);
+        applyPassMode(*this, true);
     blnFirstRun = values.firstRun != 0;
 
     skipOnFailure([&] {

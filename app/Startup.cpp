@@ -1,4 +1,5 @@
 // Start-up and shutdown of the window.
+#include "app/ClosingSteps.h"
 #include "app/Form1.h"
 #include "app/BindingSteps.h"
 #include "app/Module1.h"
@@ -110,13 +111,5 @@ void Form1::Form_Unload()
     // Closing is never refused: a settings file that cannot be written is reported once,
     // and the old file stays as it was.
     saveSettingsOrReport(*this);
-    objFSO.reset();
-    // An armed start must not fire into a window that is going away.
-    Timer2->stop();
-    cmdStop_Click();
-    if (form9) {
-        form9->hide();
-        delete form9;
-        form9 = nullptr;
-    }
+    releaseForClosing(*this);
 }

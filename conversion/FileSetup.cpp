@@ -2,18 +2,10 @@
 
 #include "conversion/NumberConversions.h"
 #include "platform/PlatformError.h"
+#include "platform/encoder/Required.h"
 #include "platform/host/DriveMap.h"
 
 namespace {
-
-template <typename T>
-T& required(const std::shared_ptr<T>& object)
-{
-    // A binding that an earlier failure left incomplete must not bring the program down.
-    if (!object)
-        throw PlatformError(QStringLiteral("Object variable or With block variable not set"));
-    return *object;
-}
 
 void setMarks(const EncoderSet& set, qint32 markIn, qint32 markOut)
 {

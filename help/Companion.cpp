@@ -1,4 +1,5 @@
 // The switch to the other program of the pair, from the Mode menu.
+#include "app/ClosingSteps.h"
 #include "app/Form1.h"
 #include "app/StepByStep.h"
 
@@ -23,14 +24,7 @@ void Form1::switchToCompanion()
     }
 
     skipOnFailure([&] { EditFile(); });
-    objFSO.reset();
-    Timer2->stop();
-    skipOnFailure([&] { cmdStop_Click(); });
-    if (form9) {
-        form9->hide();
-        delete form9;
-        form9 = nullptr;
-    }
+    releaseForClosing(*this);
     // The unload step runs as the window closes; with no window left the program ends.
     close();
 }

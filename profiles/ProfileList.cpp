@@ -4,6 +4,7 @@
 #include "files/SizeEstimate.h"
 
 #include "platform/PlatformError.h"
+#include "platform/encoder/Required.h"
 #include "platform/host/DriveMap.h"
 
 #include <QComboBox>
@@ -12,15 +13,6 @@
 namespace {
 
 const QString reloadEntry = QStringLiteral("<reload profile collection>");
-
-template <typename T>
-T& required(const std::shared_ptr<T>& object)
-{
-    // A binding that a failed reload left without an encoder must not bring the window down.
-    if (!object)
-        throw PlatformError(QStringLiteral("Object variable or With block variable not set"));
-    return *object;
-}
 
 // First of equal names wins; without a match objProfile stays at the last item.
 void applyProfileNamed(Form1& form, const QString& name)
