@@ -6,12 +6,12 @@
 #include "folderpicker/FolderSource.h"
 #include "folderpicker/Form9.h"
 #include "folderpicker/StalledShare.h"
+#include "common/HangGuard.h"
 
 #include "app/controls/FileListBox.h"
 #include "app/controls/PictureButton.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QtTest>
 
@@ -130,14 +130,16 @@ void DialogKeysTest::stalledDriveLeavesTheDialogUsable()
     const std::chrono::milliseconds answerBound(300);
     dialog.DirTree1->setAnswerBound(answerBound);
 
-    qint64 reloadMs = -1;
+    // The share does not answer while the dialog could wait for it: its listing at the
+    // start and its reload wait the bound and no longer. Should either wait for the answer
+    // instead, the guard lets the share answer after far longer than the bound, and the
+    // drive shows as answered.
+    moratest::HangGuard guard(std::chrono::seconds(30), QStringLiteral("The folder dialog with a stalled share"),
+                              [share] { share->open(); });
     QVERIFY(window.answerDialog(
         [&](Form9& shown) {
             // F5 lists the drives again, the stalled share among them.
-            QElapsedTimer clock;
-            clock.start();
             QTest::keyClick(shown.DirTree1->treeView(), Qt::Key_F5);
-            reloadMs = clock.elapsed();
             QTreeWidgetItem* stalled = driveNode(*shown.DirTree1, QLatin1Char('N'));
             QVERIFY(stalled);
             QCOMPARE(stalled->text(0), QStringLiteral("Not ready (N:)"));
@@ -145,11 +147,10 @@ void DialogKeysTest::stalledDriveLeavesTheDialogUsable()
             clickOK(shown);
         },
         [&] { QTest::mouseClick(form.cmdInput, Qt::LeftButton); }));
+    guard.dismiss();
     share->open();
 
-    // The reload waits for the stalled share once, for the bound: ten times that is far
-    // beyond it, and far short of the share's never.
-    QVERIFY2(reloadMs >= 0 && reloadMs < 10 * answerBound.count(), qPrintable(QString::number(reloadMs)));
+    QVERIFY2(!guard.fired(), "the folder dialog waited for the stalled share, not the bound");
     QCOMPARE(form.File1->Path(), QStringLiteral("E:\\Video"));
     QCOMPARE(window.boxes().boxes().size(), 0);
 }

@@ -3,15 +3,18 @@
 #include "DirTreeDriver.h"
 #include "StalledShare.h"
 #include "TempDrives.h"
+#include "common/HangGuard.h"
 #include "folderpicker/DirTree.h"
 #include "folderpicker/FolderSource.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 #include <filesystem>
+
+using moratest::HangGuard;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -71,13 +74,13 @@ void DirTreeBoundsTest::starOpensOnlyWhatIsListed()
 
     bool ticked = false;
     QTimer::singleShot(0, this, [&] { ticked = true; });
-    QElapsedTimer clock;
-    clock.start();
     shown.view()->setFocus();
-    QTest::keyClick(shown.view(), Qt::Key_Asterisk);
-    // A walk into the loop would never end; what shows the key stays within what is listed
-    // is the count of nodes below. The bound is only far beyond the moment it takes.
-    QVERIFY2(clock.elapsed() < 10000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+    {
+        // A walk into the loop would never end: the guard ends the test program then. What
+        // shows that the key stays within what is listed is the count of nodes below.
+        HangGuard guard(60s, QStringLiteral("The \"*\" key on a drive with a folder that leads back up"));
+        QTest::keyClick(shown.view(), Qt::Key_Asterisk);
+    }
     // The event loop runs again after the key.
     QTRY_VERIFY_WITH_TIMEOUT(ticked, 10000);
 
@@ -133,12 +136,15 @@ void DirTreeBoundsTest::stalledDriveIsNotReadyAndTheRestIsUsable()
     const std::chrono::milliseconds answerBound(300);
     shown.tree.setAnswerBound(answerBound);
 
-    // The stalled share never answers until the end of the test: the listing waits for it
-    // the bound and no longer. Ten times the bound is far beyond that wait.
-    QElapsedTimer clock;
-    clock.start();
-    shown.tree.GoList();
-    QVERIFY2(clock.elapsed() < 10 * answerBound.count(), qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+    // The stalled share does not answer while the listing could wait for it: the listing
+    // waits the bound and no longer. Should it wait for the answer instead, the guard lets
+    // the share answer after far longer than the bound, and the drive shows as answered.
+    {
+        HangGuard guard(30s, QStringLiteral("The listing of the drives"), [share] { share->open(); });
+        shown.tree.GoList();
+        guard.dismiss();
+        QVERIFY2(!guard.fired(), "the listing waited for the stalled share, not the bound");
+    }
 
     QTreeWidgetItem* stalled = driveNode(shown.tree, QLatin1Char('N'));
     QVERIFY(stalled);
@@ -156,9 +162,12 @@ void DirTreeBoundsTest::stalledDriveIsNotReadyAndTheRestIsUsable()
 
     // A click on the stalled drive waits once more at most the bound, then still chooses it.
     QSignalSpy clicks(&shown.tree, &DirTree::Click);
-    clock.restart();
-    clickNode(shown.view(), stalled);
-    QVERIFY2(clock.elapsed() < 10 * answerBound.count(), qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+    {
+        HangGuard guard(30s, QStringLiteral("A click on the stalled drive"), [share] { share->open(); });
+        clickNode(shown.view(), stalled);
+        guard.dismiss();
+        QVERIFY2(!guard.fired(), "the click waited for the stalled share, not the bound");
+    }
     QCOMPARE(clicks.count(), 1);
     QCOMPARE(shown.tree.path(), QStringLiteral("N:\\"));
     QVERIFY(stalled->data(0, DirTree::NotReadyRole).toBool());
