@@ -4,9 +4,9 @@
 #include "platform/PlatformError.h"
 #include "platform/host/DriveMap.h"
 #include "platform/host/FileSystemObject.h"
+#include "common/MountedFileSystem.h"
 #include "common/TestFiles.h"
 
-#include <QStorageInfo>
 #include <QtTest>
 #include <functional>
 #include <thread>
@@ -91,7 +91,8 @@ private slots:
     void drives();
     void getDriveFailsWithoutDrive_data();
     void getDriveFailsWithoutDrive();
-    void labelsAndSizesOfReadyDrives();
+    void labelsOfReadyDrives();
+    void sizesAndLabelOfAMountedFileSystem();
     void notReadyDriveFails_data();
     void notReadyDriveFails();
     void copyFile_data();
@@ -287,17 +288,40 @@ void TestFileSystemObject::getDriveFailsWithoutDrive()
     QVERIFY(!world.fso.DriveExists(name));
 }
 
-void TestFileSystemObject::labelsAndSizesOfReadyDrives()
+void TestFileSystemObject::labelsOfReadyDrives()
 {
     World world;
     QCOMPARE(world.fso.GetDrive("D:")->VolumeName(), QStringLiteral("MY CARD"));
     QCOMPARE(world.fso.GetDrive("E:")->VolumeName(), QStringLiteral("DVD_VIDEO"));
+}
 
-    const QStorageInfo storage(world.card);
-    const auto card = world.fso.GetDrive("D:");
-    QCOMPARE(card->TotalSize(), double(storage.bytesTotal()));
-    QVERIFY(card->FreeSpace() > 0);
-    QVERIFY(card->FreeSpace() <= card->TotalSize());
+// A drive's sizes are those of the file system that holds its folder: here a tmpfs of
+// 4 MiB that the test mounts, with 1 MiB of it then written. A drive whose device the
+// mount table does not name, as C: and Z:, carries that file system's own label, and a
+// tmpfs has none.
+void TestFileSystemObject::sizesAndLabelOfAMountedFileSystem()
+{
+    using moratest::FileSystemKind;
+    using moratest::MountedFileSystem;
+    const QString whyNot = MountedFileSystem::whyNotHere(FileSystemKind::Tmpfs);
+    if (!whyNot.isEmpty())
+        QSKIP(qPrintable(whyNot));
+    const MountedFileSystem mounted(FileSystemKind::Tmpfs, 4 * 1048576);
+    QVERIFY2(mounted.isMounted(), qPrintable(mounted.error()));
+    FakeHost host;
+    host.writeDrivesFile(("T=" + mounted.path() + " removable\n").toUtf8());
+    const DriveMap drives(host.sources());
+    const FileSystemObject fso(drives);
+
+    const auto drive = fso.GetDrive("T:");
+    QCOMPARE(drive->TotalSize(), 4194304.0);
+    QCOMPARE(drive->FreeSpace(), 4194304.0);
+    QCOMPARE(drive->VolumeName(), QString());
+    QCOMPARE(::VolumeLabel(drives, "T:"), QString());
+
+    host.writeFile(mounted.filePath("one-mebibyte"), QByteArray(1048576, 'x'));
+    QCOMPARE(drive->FreeSpace(), 3145728.0);
+    QCOMPARE(drive->TotalSize(), 4194304.0);
 }
 
 void TestFileSystemObject::notReadyDriveFails_data()
@@ -646,9 +670,6 @@ void TestFileSystemObject::volumeLabel()
     QFETCH(QString, label);
     World world;
     QCOMPARE(::VolumeLabel(world.drives, letterColon), label);
-    // C: and Z: carry the label of the file system that holds their folders.
-    QCOMPARE(::VolumeLabel(world.drives, "C:"), QStorageInfo(world.host.driveC()).name());
-    QCOMPARE(::VolumeLabel(world.drives, "Z:"), QStorageInfo("/").name());
 }
 
 QTEST_GUILESS_MAIN(TestFileSystemObject)
