@@ -2,8 +2,7 @@
 
 #include "moraengine/ProfileFormat.h"
 
-#include <QCoreApplication>
-#include <QEvent>
+#include <QMetaObject>
 
 namespace wm::detail {
 namespace {
@@ -162,19 +161,6 @@ private:
     QString m_windowsPath;
 };
 
-// Wakes the encoder's thread for one state waiting in the encoder's own queue. The state
-// goes through that queue under the encoder's lock rather than inside the event, so the
-// hand-over does not rest on the event queue's internals.
-class StateEvent : public QEvent {
-public:
-    StateEvent() : QEvent(type()) {}
-    static QEvent::Type type()
-    {
-        static const auto registered = static_cast<QEvent::Type>(QEvent::registerEventType());
-        return registered;
-    }
-};
-
 class BoundStatistics : public WMEncStatistics {
 public:
     explicit BoundStatistics(std::shared_ptr<moraengine::Encoder> engine) : m_engine(std::move(engine)) {}
@@ -198,16 +184,13 @@ private:
 BoundEncoder::BoundEncoder(std::unique_ptr<moraengine::Encoder> engine, const DriveMap& drives)
     : m_engine(std::move(engine)), m_drives(drives), m_paths(std::make_shared<PathBook>())
 {
-    // The engine calls this on its own thread; the event is queued to this object's
-    // thread and delivered there by its event loop. The destructor removes the listener
-    // before this object goes, and Qt drops events still queued for a deleted object.
-    StateEvent::type();
+    // The engine calls this on its own thread; the state goes to this object's thread as
+    // a queued call, delivered there by its event loop in the order the states came. The
+    // destructor removes the listener before this object goes, and Qt drops the calls
+    // still queued for a deleted object.
     m_engine->setStateListener([this](moraengine::EncoderState state) {
-        {
-            std::lock_guard lock(m_pendingMutex);
-            m_pendingStates.push_back(static_cast<int>(state));
-        }
-        QCoreApplication::postEvent(this, new StateEvent);
+        const int reported = static_cast<int>(state);
+        QMetaObject::invokeMethod(this, [this, reported] { emit OnStateChange(reported); }, Qt::QueuedConnection);
     });
 }
 
@@ -221,23 +204,6 @@ BoundEncoder::~BoundEncoder()
     } catch (const std::exception&) {
         // It ended on its own in the meantime.
     }
-}
-
-bool BoundEncoder::event(QEvent* event)
-{
-    if (event->type() == StateEvent::type()) {
-        int state = 0;
-        {
-            std::lock_guard lock(m_pendingMutex);
-            if (m_pendingStates.empty())
-                return true;
-            state = m_pendingStates.front();
-            m_pendingStates.pop_front();
-        }
-        emit OnStateChange(state);
-        return true;
-    }
-    return WMEncoder::event(event);
 }
 
 std::shared_ptr<WMEncSourceGroupCollection> BoundEncoder::SourceGroupCollection()

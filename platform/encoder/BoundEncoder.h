@@ -9,9 +9,7 @@
 #include "moraengine/EngineApi.h"
 #include "platform/host/DriveMap.h"
 
-#include <deque>
 #include <memory>
-#include <mutex>
 
 namespace wm::detail {
 
@@ -31,17 +29,11 @@ public:
     std::shared_ptr<wm::WMEncStatistics> Statistics() override;
     QString LastError() const override;
 
-protected:
-    bool event(QEvent* event) override;
-
 private:
     std::shared_ptr<moraengine::Encoder> m_engine;
     DriveMap m_drives;
     std::shared_ptr<PathBook> m_paths;
     std::shared_ptr<WMEncFile> m_file;
-    // States reported by the engine's thread and not yet delivered on this object's thread.
-    std::mutex m_pendingMutex;
-    std::deque<int> m_pendingStates;
 };
 
 } // namespace wm::detail
