@@ -76,7 +76,8 @@ void Form1::cmdInput_Click()
     // The dialog's centre line on the window's left edge.
     dialog.Move(twipsAt(leftOf(*this) - dialog.Width() / 2.0), twipsAt(topOf(*this) - dialog.Height() / 8.0));
     Label5->setText(QString());
-    dialog.exec();
+    if (const auto chosen = dialog.askFolder())
+        Module1.strFolder = *chosen;
 
     // Trap and show; what was done before a failing step stays done.
     try {
@@ -102,7 +103,8 @@ void Form1::cmdOutput_Click()
         // The dialog's centre line on the window's right edge.
         dialog.Move(twipsAt(leftOf(*this) + widthOf(*this) - dialog.Width() / 2.0),
                     twipsAt(topOf(*this) - dialog.Height() / 8.0));
-        dialog.exec();
+        if (const auto chosen = dialog.askFolder())
+            Module1.strFolder = *chosen;
         if (noFolderWasChosen(*this))
             return;
         // The drive is tested before the output list moves: a refused disc folder leaves

@@ -82,14 +82,21 @@ void Form9::Form_Load()
     DirTree1->GoList();
 }
 
+std::optional<QString> Form9::askFolder()
+{
+    m_answer.reset();
+    exec();
+    return m_answer;
+}
+
 void Form9::cmd_Click(int index)
 {
     // Silent end: nothing here is worth a message.
     try {
         if (index == 0)
-            m_owner.Module1.strFolder = DirTree1->path();
+            m_answer = DirTree1->path();
         else if (index == 1)
-            m_owner.Module1.strFolder = m_owner.services().programFolder;
+            m_answer = m_owner.services().programFolder;
         hide();
         if (m_owner.File2->Path().isEmpty())
             m_owner.File2->setPath(m_owner.File1->Path());

@@ -1,15 +1,17 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 #include <array>
+#include <optional>
 
 class DirTree;
 class Form1;
 class QFrame;
 class QPushButton;
 
-// The small dialog in which the user picks a folder. Its buttons leave the choice in
-// Form1::Module1.strFolder and hide it; it is shown again as it was left.
+// The small dialog in which the user picks a folder. Its buttons give the choice to the
+// caller of askFolder and hide it; it is shown again as it was left.
 class Form9 : public QDialog {
     Q_OBJECT
 public:
@@ -24,6 +26,11 @@ public:
     DirTree* DirTree1 = nullptr;
     QFrame* Picture1 = nullptr;          // picture box behind the tree
     std::array<QPushButton*, 2> cmd{};   // 0 OK, 1 Cancel
+
+    // Shows the dialog until it is answered. OK gives the tree's folder (empty when no
+    // node was clicked), Cancel, Escape and the close box the program folder; nothing
+    // when the dialog went without an answer.
+    std::optional<QString> askFolder();
 
     void cmd_Click(int index);
 
@@ -40,4 +47,5 @@ private:
     void Form_Resize();
 
     Form1& m_owner;
+    std::optional<QString> m_answer;   // the folder of this showing's answer
 };

@@ -19,11 +19,12 @@ Form9& dialogOf(Form1& form)
     return *form.form9;
 }
 
-// Shows the dialog modally as the folder buttons do, and answers it.
-void showAndAnswer(Form9& dialog, const std::function<void(Form9&)>& answer)
+// Shows the dialog modally as the folder buttons do, answers it, and returns the folder
+// the dialog gives back.
+std::optional<QString> showAndAnswer(Form9& dialog, const std::function<void(Form9&)>& answer)
 {
     QTimer::singleShot(0, &dialog, [&dialog, answer] { answer(dialog); });
-    dialog.exec();
+    return dialog.askFolder();
 }
 
 } // namespace
@@ -124,8 +125,9 @@ void Form9Test::okWithoutAClickLeavesNoFolder()
     FilesWindow window;
     window.form().Module1.strFolder = QStringLiteral("C:\\Before\\");
     Form9& dialog = dialogOf(window.form());
-    showAndAnswer(dialog, clickOK);
-    QCOMPARE(window.form().Module1.strFolder, QString());
+    QCOMPARE(showAndAnswer(dialog, clickOK), std::optional<QString>(QString()));
+    // The dialog answers its caller; the window's value is the caller's to set.
+    QCOMPARE(window.form().Module1.strFolder, QStringLiteral("C:\\Before\\"));
     QVERIFY(dialog.isHidden());
 }
 
@@ -134,11 +136,11 @@ void Form9Test::okTakesTheClickedFolder()
     FilesWindow window;
     QDir().mkpath(window.addDrive(QLatin1Char('E'), QStringLiteral("fixed")) + QStringLiteral("/Video/my CLIPS"));
     Form9& dialog = dialogOf(window.form());
-    showAndAnswer(dialog, [](Form9& shown) {
+    const auto chosen = showAndAnswer(dialog, [](Form9& shown) {
         QVERIFY(clickFolder(shown, QLatin1Char('E'), {"Video", "My Clips"}));
         clickOK(shown);
     });
-    QCOMPARE(window.form().Module1.strFolder, QStringLiteral("E:\\Video\\my CLIPS\\"));
+    QCOMPARE(chosen, std::optional<QString>(QStringLiteral("E:\\Video\\my CLIPS\\")));
 }
 
 void Form9Test::cancelGivesTheProgramFolderWhateverWasClicked()
@@ -146,11 +148,11 @@ void Form9Test::cancelGivesTheProgramFolderWhateverWasClicked()
     FilesWindow window;
     QDir().mkpath(window.addDrive(QLatin1Char('E'), QStringLiteral("fixed")) + QStringLiteral("/Video"));
     Form9& dialog = dialogOf(window.form());
-    showAndAnswer(dialog, [](Form9& shown) {
+    const auto chosen = showAndAnswer(dialog, [](Form9& shown) {
         QVERIFY(clickFolder(shown, QLatin1Char('E'), {"Video"}));
         clickCancel(shown);
     });
-    QCOMPARE(window.form().Module1.strFolder, QStringLiteral("C:\\Program Files\\Vidmora"));
+    QCOMPARE(chosen, std::optional<QString>(QStringLiteral("C:\\Program Files\\Vidmora")));
     QVERIFY(dialog.isHidden());
 }
 
@@ -172,14 +174,14 @@ void Form9Test::hiddenNotDestroyedAndShownAgainAsLeft()
     QDir().mkpath(window.form().services().drives->toHostPath(QStringLiteral("E:\\")) + QStringLiteral("/Audio"));
     QString pathWhenShownAgain;
     QStringList driveChildren;
-    showAndAnswer(dialog, [&](Form9& shown) {
+    const auto chosen = showAndAnswer(dialog, [&](Form9& shown) {
         pathWhenShownAgain = shown.DirTree1->path();
         driveChildren = childTexts(driveNode(*shown.DirTree1, QLatin1Char('E')));
         clickOK(shown);
     });
     QCOMPARE(pathWhenShownAgain, QStringLiteral("E:\\Video\\Clips\\"));
     QCOMPARE(driveChildren, QStringList{"Video"});
-    QCOMPARE(window.form().Module1.strFolder, QStringLiteral("E:\\Video\\Clips\\"));
+    QCOMPARE(chosen, std::optional<QString>(QStringLiteral("E:\\Video\\Clips\\")));
 }
 
 void Form9Test::emptyOutputListGetsTheInputFolder()
