@@ -8,16 +8,16 @@
 #include "app/controls/PictureButton.h"
 #include "encode/RunWindow.h"
 #include "support/MediaCheck.h"
+#include "common/HangGuard.h"
 #include "common/TestFiles.h"
 
 #include <QComboBox>
 #include <QDir>
-#include <QTimer>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QtTest>
 
 using namespace moratest;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -63,10 +63,12 @@ private slots:
         const QByteArray source = fileBytes(run.inputFile(name));
         const QString output = QFileInfo(name).completeBaseName() + extension;
 
-        QElapsedTimer clock;
-        clock.start();
-        run.clickStart();
-        QVERIFY2(clock.elapsed() < 180000, "the run did not end in time");
+        {
+            // A bad input must end its run, whatever it holds: the run of two short files
+            // takes seconds, and a run that hangs ends the test program with this message.
+            const HangGuard guard(180s, QStringLiteral("The run with %1").arg(name));
+            run.clickStart();
+        }
 
         if (refused) {
             QCOMPARE(run.boxes().texts().size(), 1);
@@ -93,7 +95,10 @@ private slots:
         QVERIFY(QFile::remove(run.outputFile("a" + extension)));
         run.pointListsAtFolders();
         run.select({QStringLiteral("a.avi")});
-        run.clickStart();
+        {
+            const HangGuard guard(180s, QStringLiteral("The run after the one with %1").arg(name));
+            run.clickStart();
+        }
         QCOMPARE(run.boxes().texts(), QStringList());
         QVERIFY(QFile::exists(run.outputFile("a" + extension)));
     }

@@ -3,12 +3,12 @@
 // the file; nothing half-written is left behind or takes the output's name.
 #include "BadInputs.h"
 #include "FaultSeam.h"
+#include "common/HangGuard.h"
 #include "engine/EngineRun.h"
 #include "support/MediaCheck.h"
 #include "support/MediaFixtures.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -19,6 +19,7 @@
 
 using namespace moratest;
 using moraengine::FaultSite;
+using namespace std::chrono_literals;
 namespace faults = moraengine::faults;
 
 Q_DECLARE_METATYPE(moraengine::FaultSite)
@@ -70,10 +71,13 @@ private slots:
         const QString output = out.filePath(QFileInfo(name).completeBaseName() + (isSound(name) ? ".wma" : ".wmv"));
 
         auto encoder = m_engine.makeEncoder();
-        QElapsedTimer clock;
-        clock.start();
-        const RunResult run = encodeFile(*encoder, source, output, m_engine.profile(isSound(name) ? m_sound : m_video));
-        QVERIFY2(clock.elapsed() < 120000, "no bounded end");
+        RunResult run;
+        {
+            // Every bad input ends: refused at once or encoded in seconds. A call that hangs
+            // (the set-up's probe as much as the encode) ends the test program with this message.
+            const HangGuard guard(120s, QStringLiteral("The encode of %1").arg(name));
+            run = encodeFile(*encoder, source, output, m_engine.profile(isSound(name) ? m_sound : m_video));
+        }
         const QString error = run.thrown.isEmpty() ? run.lastError : run.thrown;
         if (run.thrown.isEmpty())
             QCOMPARE(run.events, kFullCycle);
