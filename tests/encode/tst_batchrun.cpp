@@ -12,14 +12,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -48,19 +46,6 @@ void verifyOutput(const QString& path, bool video, double seconds)
              qPrintable(QStringLiteral("%1 lasts %2 s, not %3 s").arg(path).arg(facts.duration).arg(seconds)));
 }
 
-// Output files of the folder, hidden temporary files included.
-// Every file and folder below a folder, sub-folders included, as paths relative to it.
-QStringList everythingUnder(const QString& folder)
-{
-    QStringList found;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found << QDir(folder).relativeFilePath(it.next());
-    found.sort();
-    return found;
-}
-
 bool isRed(QRgb pixel) { return qRed(pixel) > 160 && qGreen(pixel) < 90 && qBlue(pixel) < 90; }
 
 } // namespace
@@ -84,8 +69,6 @@ private slots:
     void checksRefuseMissingValues();
     void trimAndCropReachTheOutputAndDoNotStay();
     void optionsSetThroughTheirControlsReachTheRun();
-    void copyStepToTheCard_data();
-    void copyStepToTheCard();
     void captionAndReadOutsFollowTheEncoder();
     void closingTheWindowEndsTheRun();
 };
@@ -452,61 +435,6 @@ void BatchRunTest::optionsSetThroughTheirControlsReachTheRun()
     QVERIFY(!picture.isNull());
     for (const QPoint at : {QPoint(3, 120), QPoint(316, 120), QPoint(160, 3), QPoint(160, 236)})
         QVERIFY2(!isRed(picture.pixel(at)), qPrintable(QStringLiteral("red at %1,%2").arg(at.x()).arg(at.y())));
-}
-
-void BatchRunTest::copyStepToTheCard_data()
-{
-    QTest::addColumn<bool>("cardInReader");
-    QTest::newRow("card in the reader") << true;
-    QTest::newRow("reader without a card") << false;
-}
-
-void BatchRunTest::copyStepToTheCard()
-{
-    QFETCH(bool, cardInReader);
-
-    RunWindow run(vidmoraConstants());
-    QTemporaryDir card;
-    QVERIFY(card.isValid());
-    const QString cardFolder = cardInReader ? card.path() : card.path() + QStringLiteral("/not-inserted");
-    QFile drivesFile(run.prefix().root() + QStringLiteral("/drives"));
-    QVERIFY(drivesFile.open(QIODevice::WriteOnly));
-    drivesFile.write(QStringLiteral("E=%1 removable\n").arg(cardFolder).toUtf8());
-    drivesFile.close();
-
-    run.addSource(Fixture::Avi, QStringLiteral("a.avi"));
-    run.addSource(Fixture::VcdDat, QStringLiteral("b.dat"));
-    run.addSource(Fixture::Wav, QStringLiteral("c.wav"));
-    run.select({QStringLiteral("a.avi"), QStringLiteral("b.dat")});
-    Form1& form = run.form();
-    form.strStorage = QStringLiteral("E");
-    {
-        // The card was chosen before; no scan now.
-        const QSignalBlocker quiet(form.chkCopytoStorage);
-        form.chkCopytoStorage->setChecked(true);
-    }
-    run.clickStart();
-
-    // Nothing is skipped in silence: a reader without a card is reported, file by file.
-    const QStringList expectedBoxes = cardInReader
-        ? QStringList()
-        : QStringList{QStringLiteral("Not copied to the storage card:\r\na.wmv: there is no card in drive E:\r\n"
-                                     "b.wmv: there is no card in drive E:")};
-    QCOMPARE(run.boxes().texts(), expectedBoxes);
-    // The outputs go to the card's root folder and nowhere else below the reader's folder;
-    // without a card nothing is written there at all, not even the card's folder.
-    if (cardInReader) {
-        QCOMPARE(everythingUnder(card.path()), (QStringList{"a.wmv", "b.wmv"}));
-        for (const QString& name : {QStringLiteral("a.wmv"), QStringLiteral("b.wmv")})
-            QCOMPARE(fileBytes(card.path() + QLatin1Char('/') + name), fileBytes(run.outputFile(name)));
-    } else {
-        QCOMPARE(everythingUnder(card.path()), QStringList());
-    }
-    QCOMPARE(filesIn(run.outputFolder()), (QStringList{"a.wmv", "b.wmv"}));
-    QCOMPARE(form.intCount, qint16(2));
-    QCOMPARE(form.ProgressBar1->value(), 0);
-    QVERIFY(form.Line1->isHidden());
-    QVERIFY(form.Line2->isHidden());
 }
 
 void BatchRunTest::captionAndReadOutsFollowTheEncoder()

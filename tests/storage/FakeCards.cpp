@@ -22,7 +22,7 @@ QString FakeCards::insert(QChar letter, const QString& label, bool readOnly)
     return card.folder;
 }
 
-void FakeCards::emptyReader(QChar letter)
+QString FakeCards::emptyReader(QChar letter)
 {
     remove(letter);
     Card reader;
@@ -30,6 +30,7 @@ void FakeCards::emptyReader(QChar letter)
     reader.folder = m_prefix.root() + QStringLiteral("/media/reader-") + reader.letter;
     m_cards.append(reader);
     write();
+    return reader.folder;
 }
 
 void FakeCards::remove(QChar letter)

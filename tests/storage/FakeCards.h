@@ -20,8 +20,8 @@ public:
     // A card in the reader of the letter; returns its host folder. A later card for the
     // same letter is another medium that now has that letter.
     QString insert(QChar letter, const QString& label, bool readOnly = false);
-    // An empty reader at the letter.
-    void emptyReader(QChar letter);
+    // An empty reader at the letter; returns the host folder a card in it would have.
+    QString emptyReader(QChar letter);
     // Removes whatever the letter maps to: the letter names no drive any more.
     void remove(QChar letter);
 

@@ -238,11 +238,15 @@ void CopyStepTest::outputsReachTheCard()
     c.run.clickStart();
 
     QCOMPARE(c.run.boxes().texts(), QStringList());
-    QCOMPARE(filesIn(card, QDir::System), (QStringList{"a.wmv", "b.wmv"}));
+    // The outputs go to the card's top folder and nowhere else on it.
+    QCOMPARE(everyEntryIn(card), (QStringList{"a.wmv", "b.wmv"}));
     for (const QString name : {"a.wmv", "b.wmv"})
         QCOMPARE(fileBytes(card + QLatin1Char('/') + name), fileBytes(c.run.outputFile(name)));
+    QCOMPARE(filesIn(c.run.outputFolder(), QDir::System), (QStringList{"a.wmv", "b.wmv"}));
+    QCOMPARE(c.form().intCount, qint16(2));
     QCOMPARE(c.form().ProgressBar1->value(), 0);
     QVERIFY(c.form().Line1->isHidden());
+    QVERIFY(c.form().Line2->isHidden());
     // The run's controls are given back after the copy.
     QVERIFY(c.form().cmdStart->isEnabled());
     QVERIFY(c.form().mnuAudio->isEnabled());
@@ -275,11 +279,12 @@ void CopyStepTest::cardThatCannotTakeTheOutputs()
     }
     // The letter changes while the files encode, before the copy.
     QString otherCard;
+    QString emptyReader;
     c.run.onState(wm::WMENC_ENCODER_RUNNING, [&] {
         if (what == QLatin1String("other"))
             otherCard = c.cards.insert('E', QStringLiteral("OTHER"));
         else if (what == QLatin1String("empty"))
-            c.cards.emptyReader('E');
+            emptyReader = c.cards.emptyReader('E');
         else if (what == QLatin1String("gone"))
             c.cards.remove('E');
     });
@@ -294,8 +299,15 @@ void CopyStepTest::cardThatCannotTakeTheOutputs()
     QCOMPARE(filesIn(card, QDir::System), QStringList());
     if (!otherCard.isEmpty())
         QCOMPARE(filesIn(otherCard, QDir::System), QStringList());
-    // The outputs themselves are there.
+    // Nothing is written where a card in the empty reader would be, not even its folder.
+    if (!emptyReader.isEmpty())
+        QVERIFY2(!QFileInfo::exists(emptyReader), qPrintable(emptyReader));
+    // The outputs themselves are there, and the copy step's read-outs are cleared.
     QCOMPARE(filesIn(c.run.outputFolder(), QDir::System), (QStringList{"a.wmv", "b.wmv"}));
+    QCOMPARE(c.form().intCount, qint16(2));
+    QCOMPARE(c.form().ProgressBar1->value(), 0);
+    QVERIFY(c.form().Line1->isHidden());
+    QVERIFY(c.form().Line2->isHidden());
 }
 
 void CopyStepTest::stoppedFileWithoutOutputIsListed()
