@@ -70,7 +70,6 @@ private slots:
     void trimAndCropReachTheOutputAndDoNotStay();
     void optionsSetThroughTheirControlsReachTheRun();
     void captionAndReadOutsFollowTheEncoder();
-    void closingTheWindowEndsTheRun();
 };
 
 void BatchRunTest::selectedFilesInListOrder_data()
@@ -500,39 +499,6 @@ void BatchRunTest::captionAndReadOutsFollowTheEncoder()
         sawEncoding = sawEncoding || encoding.match(line).hasMatch();
     QVERIFY2(sawEncoding, qPrintable(readOuts.join(QLatin1Char('\n'))));
     QVERIFY(*std::max_element(bar.begin(), bar.end()) > 0);
-}
-
-void BatchRunTest::closingTheWindowEndsTheRun()
-{
-    RunWindow run(vidmoraConstants());
-    run.addSource(Fixture::LongVob, QStringLiteral("a.vob"));
-    run.addSource(Fixture::Avi, QStringLiteral("b.avi"));
-    run.select({QStringLiteral("a.vob"), QStringLiteral("b.avi")});
-    Form1& form = run.form();
-    // Start-up read the settings file; the unload step is to write it anew.
-    const QString settingsFile = QString(form.deliverable().SettingsFileName).remove(QLatin1Char('\\'));
-    const QString settingsPath = run.prefix().programFolder() + QLatin1Char('/') + settingsFile;
-    QVERIFY(QFile::remove(settingsPath));
-    run.whenEncoded(1.0, [&] { form.close(); });
-    // Files the encoder began: what shows that the run ends with the window, however long
-    // the machine takes.
-    int filesBegun = 0;
-    QObject::connect(form.Encoder.get(), &wm::WMEncoder::OnStateChange, &form, [&filesBegun](int state) {
-        if (state == wm::WMENC_ENCODER_STARTING)
-            ++filesBegun;
-    });
-    run.clickStart();
-
-    QVERIFY2(filesBegun == 1, "the run went on after the window closed");
-    QVERIFY(!form.isVisible());
-    QCOMPARE(run.boxes().texts(), QStringList());
-    // The file under way was stopped and is playable; no other file began.
-    QCOMPARE(filesIn(run.outputFolder()), QStringList{"a.wmv"});
-    const QString stopped = run.outputFile(QStringLiteral("a.wmv"));
-    QCOMPARE(moratest::decodeErrors(stopped), QString());
-    QVERIFY(moratest::probeMedia(stopped).duration < 50.0);
-    // The unload step wrote the settings beside the program.
-    QVERIFY(fileBytes(settingsPath).startsWith("[profile]\r\n" + run.profileName().toUtf8() + "\r\n"));
 }
 
 QTEST_MAIN(BatchRunTest)

@@ -2,11 +2,11 @@
 // program: the run stops the file under way, starts no other, and the loop ends.
 #include "RunWindow.h"
 
+#include "common/HangGuard.h"
 #include "support/MediaCheck.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
 #include <QtTest>
@@ -28,6 +28,10 @@ void QuitDuringRunTest::applicationEndsWhenTheWindowClosesDuringARun()
     run->addSource(Fixture::Avi, QStringLiteral("b.avi"));
     run->select({QStringLiteral("a.vob"), QStringLiteral("b.avi")});
     Form1& form = run->form();
+    // Start-up read the settings file; the unload step is to write it anew.
+    const QString settings = run->prefix().programFolder() + QLatin1Char('/')
+                             + QString(form.deliverable().SettingsFileName).remove(QLatin1Char('\\'));
+    QVERIFY(QFile::remove(settings));
     bool runReturned = false;
     run->whenEncoded(1.0, [&] { form.close(); });
     // Files the encoder began: what shows that the run ends with the window, however long
@@ -49,21 +53,24 @@ void QuitDuringRunTest::applicationEndsWhenTheWindowClosesDuringARun()
     QCOMPARE(exitCode, 0);
     QVERIFY(runReturned);
     QVERIFY2(filesBegun == 1, "the run went on after the window closed");
-    const QString settings = run->prefix().programFolder() + QLatin1Char('/')
-                             + QString(form.deliverable().SettingsFileName).remove(QLatin1Char('\\'));
-    QVERIFY(QFile::exists(settings));
-    // The unload step stopped the file under way; it is complete and playable.
+    QVERIFY(!form.isVisible());
+    QCOMPARE(run->boxes().texts(), QStringList());
+    // The unload step wrote the settings beside the program.
+    QVERIFY(fileBytes(settings).startsWith("[profile]\r\n" + run->profileName().toUtf8() + "\r\n"));
+    // The unload step stopped the file under way; it is complete and playable, and shorter
+    // than its source; no other file began.
     QCOMPARE(QDir(run->outputFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.wmv"});
-    QCOMPARE(moratest::decodeErrors(run->outputFile(QStringLiteral("a.wmv"))), QString());
+    const QString stopped = run->outputFile(QStringLiteral("a.wmv"));
+    QCOMPARE(moratest::decodeErrors(stopped), QString());
+    QVERIFY(moratest::probeMedia(stopped).duration < 50.0);
     // Releasing the window releases the encoder without waiting on anything: the encoder
-    // is gone with it. The bound is a hang guard far beyond the tens of milliseconds the
-    // release takes.
+    // is gone with it. A release that waits on the encoder ends the test program.
     const std::weak_ptr<wm::WMEncoder> encoder = form.Encoder;
-    QElapsedTimer release;
-    release.start();
-    run.reset();
+    {
+        const moratest::HangGuard guard(std::chrono::seconds(60), QStringLiteral("Releasing the window"));
+        run.reset();
+    }
     QVERIFY(encoder.expired());
-    QVERIFY(release.elapsed() < 10000);
 }
 
 QTEST_MAIN(QuitDuringRunTest)
