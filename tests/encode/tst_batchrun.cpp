@@ -46,6 +46,13 @@ void verifyOutput(const QString& path, bool video, double seconds)
              qPrintable(QStringLiteral("%1 lasts %2 s, not %3 s").arg(path).arg(facts.duration).arg(seconds)));
 }
 
+// An earlier run's output under the name of a file that fails: larger than the new one
+// would be, so that a file written over it in place would keep some of its bytes.
+QByteArray olderOutput()
+{
+    return QByteArray("older encoding of the clip|").repeated(80000);
+}
+
 bool isRed(QRgb pixel) { return qRed(pixel) > 160 && qGreen(pixel) < 90 && qBlue(pixel) < 90; }
 
 } // namespace
@@ -64,7 +71,6 @@ private slots:
     void stopEndsOnlyTheCurrentFile();
     void failingFileEndsTheRun_data();
     void failingFileEndsTheRun();
-    void fileThatFailsWhileEncodingIsNotDone();
     void checksRefuseMissingValues_data();
     void checksRefuseMissingValues();
     void trimAndCropReachTheOutputAndDoNotStay();
@@ -238,32 +244,58 @@ void BatchRunTest::failingFileEndsTheRun_data()
 {
     QTest::addColumn<int>("fixture");
     QTest::addColumn<QString>("name");
-    QTest::newRow("no media at all") << int(Fixture::NotMedia) << "b.mpg";
-    QTest::newRow("headers followed by noise") << int(Fixture::CorruptAvi) << "b.avi";
+    QTest::addColumn<bool>("failsWhileEncoding");   // else refused before it is encoded
+    QTest::addColumn<bool>("older");                // an earlier run's output has the file's output name
+    QTest::newRow("no media at all") << int(Fixture::NotMedia) << "b.mpg" << false << false;
+    QTest::newRow("no media at all, over an older output") << int(Fixture::NotMedia) << "b.mpg" << false << true;
+    QTest::newRow("headers followed by noise") << int(Fixture::CorruptAvi) << "b.avi" << false << false;
+    // A sound file: its length is found, then the encoder refuses it for a profile with a
+    // picture once the output is named.
+    QTest::newRow("refused at the encoder's set-up, over an older output") << int(Fixture::Wav) << "b.wav" << false
+                                                                           << true;
+    // The source goes away under the encoder, as a card pulled from its reader: the
+    // encoder ends the file by a failure and reports its stopped state all the same.
+    QTest::newRow("failing while encoding") << int(Fixture::LongVob) << "b.vob" << true << false;
+    QTest::newRow("failing while encoding, over an older output") << int(Fixture::LongVob) << "b.vob" << true << true;
 }
 
 void BatchRunTest::failingFileEndsTheRun()
 {
     QFETCH(int, fixture);
     QFETCH(QString, name);
+    QFETCH(bool, failsWhileEncoding);
+    QFETCH(bool, older);
 
     RunWindow run(vidmoraConstants());
     run.addSource(Fixture::Avi, QStringLiteral("a.avi"));
     run.addSource(Fixture(fixture), name);
     run.addSource(Fixture::Avi, QStringLiteral("c.avi"));
     run.select({QStringLiteral("a.avi"), name, QStringLiteral("c.avi")});
+    const QString olderPath = run.outputFile(QStringLiteral("b.wmv"));
+    if (older) {
+        QFile file(olderPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(olderOutput()), olderOutput().size());
+    }
+    bool cut = false;
+    if (failsWhileEncoding)
+        run.whenEncoded(1.0, [&] { cut = QFile::resize(run.inputFile(name), 512 * 1024); }, name);
     run.clickStart();
 
-    // One message, naming the file; nothing reported as done for it.
+    QCOMPARE(cut, failsWhileEncoding);
+    // One message, naming the file as the user chose it; nothing reported as done for it.
     QCOMPARE(run.boxes().boxes().size(), 1);
     const ScriptedMessageBoxes::Box box = run.boxes().boxes().first();
     QCOMPARE(box.title, QStringLiteral("Vidmora"));
     QCOMPARE(box.buttons, MsgButtons::OK);
-    QVERIFY2(box.text.contains(name), qPrintable(box.text));
+    QVERIFY2(box.text.contains(QStringLiteral("C:\\In\\") + name), qPrintable(box.text));
     QVERIFY2(!box.text.contains(run.prefix().root()), qPrintable(box.text));
 
-    // The earlier output stays; the failed one leaves nothing; the later one is not made.
-    QCOMPARE(filesIn(run.outputFolder()), QStringList{"a.wmv"});
+    // The earlier output stays; the failed one leaves nothing, and an older file of its
+    // name is as it was; the later one is not made.
+    QCOMPARE(filesIn(run.outputFolder()), older ? (QStringList{"a.wmv", "b.wmv"}) : QStringList{"a.wmv"});
+    if (older)
+        QVERIFY(fileBytes(olderPath) == olderOutput());
     verifyOutput(run.outputFile(QStringLiteral("a.wmv")), true, 4.0);
 
     // Stop and Reset have given the window back.
@@ -273,7 +305,9 @@ void BatchRunTest::failingFileEndsTheRun()
     QVERIFY(form.File1->isEnabled());
     QVERIFY(form.Combo1->isEnabled());
     QVERIFY(!form.Timer1->isActive());
+    QVERIFY(!form.blnStopped);
     QCOMPARE(form.Label1->text(), QString());
+    QCOMPARE(form.Label6->text(), QString());
     QCOMPARE(form.Label7->text(), QString());
     QCOMPARE(form.File1->Path(), QStringLiteral("C:\\Program Files\\Vidmora"));
     QCOMPARE(form.Combo1->currentText(), run.profileName());
@@ -285,31 +319,6 @@ void BatchRunTest::failingFileEndsTheRun()
     run.clickStart();
     QCOMPARE(run.boxes().texts(), QStringList());
     verifyOutput(run.outputFile(QStringLiteral("c.wmv")), true, 4.0);
-}
-
-void BatchRunTest::fileThatFailsWhileEncodingIsNotDone()
-{
-    RunWindow run(vidmoraConstants());
-    run.addSource(Fixture::Avi, QStringLiteral("a.avi"));
-    run.addSource(Fixture::LongVob, QStringLiteral("b.vob"));
-    run.addSource(Fixture::Avi, QStringLiteral("c.avi"));
-    run.select({QStringLiteral("a.avi"), QStringLiteral("b.vob"), QStringLiteral("c.avi")});
-    // The source goes away under the encoder, as a card pulled from its reader: the
-    // encoder ends the file by a failure and reports its stopped state all the same.
-    run.whenEncoded(
-        1.0, [&] { QVERIFY(QFile::resize(run.inputFile(QStringLiteral("b.vob")), 512 * 1024)); },
-        QStringLiteral("b.vob"));
-    run.clickStart();
-
-    QCOMPARE(run.boxes().boxes().size(), 1);
-    const QString message = run.boxes().texts().first();
-    QVERIFY2(message.contains(QStringLiteral("C:\\In\\b.vob")), qPrintable(message));
-    QCOMPARE(filesIn(run.outputFolder()), QStringList{"a.wmv"});
-    verifyOutput(run.outputFile(QStringLiteral("a.wmv")), true, 4.0);
-    QCOMPARE(run.form().windowTitle(), QStringLiteral("Vidmora"));
-    QCOMPARE(run.form().Label6->text(), QString());
-    QVERIFY(run.form().cmdStart->isEnabled());
-    QVERIFY(!run.form().blnStopped);
 }
 
 void BatchRunTest::checksRefuseMissingValues_data()

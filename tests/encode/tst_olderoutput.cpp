@@ -1,7 +1,8 @@
 // An older file of the output's name in the output folder: the run does not ask about it.
-// A file that is finished replaces it whole; a file that fails leaves it as it was; a file
-// that is stopped, or a name that a file took while the output was encoded, leaves it as
-// it was and the output takes the next free numbered name.
+// A file that is finished replaces it whole; a file that is stopped, or a name that a file
+// took while the output was encoded, leaves it as it was and the output takes the next
+// free numbered name. (A file that fails leaves it as it was: the failing files of
+// tst_batchrun's failingFileEndsTheRun run over such an older output.)
 #include "RunWindow.h"
 
 #include "support/MediaCheck.h"
@@ -37,8 +38,6 @@ class OlderOutputTest : public QObject {
 
 private slots:
     void finishedFileReplacesItWhole();
-    void failedFileLeavesItUntouched_data();
-    void failedFileLeavesItUntouched();
     void outputKeptBesideAFileItMayNotReplace_data();
     void outputKeptBesideAFileItMayNotReplace();
 };
@@ -66,46 +65,6 @@ void OlderOutputTest::finishedFileReplacesItWhole()
     QVERIFY(facts.video && facts.audio);
     QVERIFY2(qAbs(facts.duration - 4.0) < 0.6, qPrintable(QString::number(facts.duration)));
     QCOMPARE(moratest::decodeErrors(output), QString());
-}
-
-void OlderOutputTest::failedFileLeavesItUntouched_data()
-{
-    QTest::addColumn<int>("fixture");
-    QTest::addColumn<QString>("source");
-    QTest::addColumn<bool>("failsWhileEncoding");
-    // A sound file: its length is found, then the encoder refuses it for a profile with
-    // a picture once the output is named.
-    QTest::newRow("refused at the encoder's set-up") << int(Fixture::Wav) << "b.wav" << false;
-    QTest::newRow("no media at all") << int(Fixture::NotMedia) << "b.mpg" << false;
-    QTest::newRow("failing while encoding") << int(Fixture::LongVob) << "b.vob" << true;
-}
-
-void OlderOutputTest::failedFileLeavesItUntouched()
-{
-    QFETCH(int, fixture);
-    QFETCH(QString, source);
-    QFETCH(bool, failsWhileEncoding);
-
-    RunWindow run(vidmoraConstants());
-    run.addSource(Fixture(fixture), source);
-    run.select({source});
-    const QString output = run.outputFile(QStringLiteral("b.wmv"));
-    const QByteArray older = olderEncoding();
-    writeBytes(output, older);
-    bool cut = false;
-    if (failsWhileEncoding) {
-        // The source goes away under the encoder once a second of it is written.
-        run.whenEncoded(1.0, [&] { cut = QFile::resize(run.inputFile(source), 512 * 1024); }, source);
-    }
-
-    run.clickStart();
-
-    QCOMPARE(cut, failsWhileEncoding);
-    QCOMPARE(run.boxes().texts().size(), 1);
-    QVERIFY2(run.boxes().texts().first().contains(source), qPrintable(run.boxes().texts().first()));
-    // The older file is there as it was, and no part of the failed one is left beside it.
-    QCOMPARE(filesIn(run.outputFolder()), QStringList{"b.wmv"});
-    QVERIFY(fileBytes(output) == older);
 }
 
 void OlderOutputTest::outputKeptBesideAFileItMayNotReplace_data()
