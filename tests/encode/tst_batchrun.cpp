@@ -5,7 +5,6 @@
 #include "app/controls/FileListBox.h"
 #include "app/controls/PictureButton.h"
 #include "support/MediaCheck.h"
-#include "common/Programs.h"
 #include "common/TestFiles.h"
 
 #include <QAction>
@@ -64,8 +63,6 @@ private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void selectedFilesInListOrder_data();
     void selectedFilesInListOrder();
-    void outputNames_data();
-    void outputNames();
     void summaryLineWithTheClock_data();
     void summaryLineWithTheClock();
     void stopEndsOnlyTheCurrentFile();
@@ -129,46 +126,6 @@ void BatchRunTest::selectedFilesInListOrder()
     QVERIFY(form.Label5->isHidden());
     QVERIFY(!form.Label6->isHidden());
     QCOMPARE(form.Label7->text(), QString());
-}
-
-void BatchRunTest::outputNames_data()
-{
-    QTest::addColumn<QString>("program");
-    QTest::addColumn<int>("fixture");
-    QTest::addColumn<QString>("source");
-    QTest::addColumn<bool>("intoInputFolder");
-    QTest::addColumn<QString>("output");
-
-    QTest::newRow("clip.mpg") << "Vidmora" << int(Fixture::VcdDat) << "clip.mpg" << false << "clip.wmv";
-    QTest::newRow("clip.wmv") << "Vidmora" << int(Fixture::Wmv) << "clip.wmv" << false << "clip_2.wmv";
-    QTest::newRow("CLIP.MPG") << "Vidmora" << int(Fixture::VcdDat) << "CLIP.MPG" << false << "CLIP.wmv";
-    QTest::newRow("a.mpg.mpg") << "Vidmora" << int(Fixture::VcdDat) << "a.mpg.mpg" << false << "a.wmv.wmv";
-    QTest::newRow("clip.wmv beside itself") << "Vidmora" << int(Fixture::Wmv) << "clip.wmv" << true << "clip_2.wmv";
-    QTest::newRow("CLIP.WMV beside itself") << "Vidmora" << int(Fixture::Wmv) << "CLIP.WMV" << true << "CLIP_2.wmv";
-    QTest::newRow("CLIP.WMV elsewhere") << "Vidmora" << int(Fixture::Wmv) << "CLIP.WMV" << false << "CLIP.wmv";
-    QTest::newRow("clip.wmv in Sonmora") << "Sonmora" << int(Fixture::Wmv) << "clip.wmv" << false << "clip.wma";
-    QTest::newRow("song.mp3 in Sonmora") << "Sonmora" << int(Fixture::Mp3) << "song.mp3" << true << "song.wma";
-}
-
-void BatchRunTest::outputNames()
-{
-    QFETCH(QString, program);
-    QFETCH(int, fixture);
-    QFETCH(QString, source);
-    QFETCH(bool, intoInputFolder);
-    QFETCH(QString, output);
-
-    RunWindow run(byTitle(program));
-    run.addSource(Fixture(fixture), source);
-    run.pointListsAtFolders(intoInputFolder);
-    run.select({source});
-    const QByteArray sourceBytes = fileBytes(run.inputFile(source));
-    run.clickStart();
-
-    QCOMPARE(run.boxes().texts(), QStringList());
-    const QString folder = intoInputFolder ? run.inputFolder() : run.outputFolder();
-    verifyOutput(folder + QLatin1Char('/') + output, program == QLatin1String("Vidmora"), 4.0);
-    QCOMPARE(fileBytes(run.inputFile(source)), sourceBytes);
 }
 
 void BatchRunTest::summaryLineWithTheClock_data()

@@ -171,10 +171,22 @@ void OutputClashTest::outputsOfOneRun()
     expectedFiles.sort();
     QCOMPARE(filesIn(outputFolder), expectedFiles);
 
-    // Each output is the encoding of its own source: its length, decoded.
+    // Each output is the encoding of its own source, as the handheld gets it: the
+    // profile's codecs and picture size (Sonmora's has sound alone, whatever the source
+    // held), and its source's length, decoded.
     for (const auto& [output, source] : outputs) {
         const moratest::MediaFacts facts = moratest::probeMedia(outputFolder + QLatin1Char('/') + output);
         QVERIFY2(facts.readable, qPrintable(output + QStringLiteral(": ") + facts.error));
+        QVERIFY2(facts.audio, qPrintable(output));
+        QCOMPARE(facts.audio->codec, QStringLiteral("wmav2"));
+        if (video) {
+            QVERIFY2(facts.video, qPrintable(output));
+            QCOMPARE(facts.video->codec, QStringLiteral("wmv2"));
+            QCOMPARE(facts.video->width, 320);
+            QCOMPARE(facts.video->height, 240);
+        } else {
+            QVERIFY2(!facts.video, qPrintable(output + QStringLiteral(" has a picture")));
+        }
         const double length = video ? facts.videoSeconds() : facts.duration;
         QVERIFY2(qAbs(length - seconds.value(source)) < 0.6,
                  qPrintable(QStringLiteral("%1 lasts %2 s, %3 lasts %4 s")

@@ -38,6 +38,12 @@ void OutputNameTest::names_data()
     QTest::newRow("SONG.WMA into its folder") << "SONG.WMA" << "Sonmora" << true << "SONG_2.wma";
     QTest::newRow("Clip.Wmv into its folder") << "Clip.Wmv" << "Vidmora" << true << "Clip_2.wmv";
     QTest::newRow("no extension") << "clip" << "Vidmora" << true << "clip.wmv";
+    // The same names in the other output folder, and Sonmora's sources beside their outputs.
+    QTest::newRow("clip.mpg into another folder") << "clip.mpg" << "Vidmora" << false << "clip.wmv";
+    QTest::newRow("CLIP.MPG into another folder") << "CLIP.MPG" << "Vidmora" << false << "CLIP.wmv";
+    QTest::newRow("a.mpg.mpg into its folder") << "a.mpg.mpg" << "Vidmora" << true << "a.wmv.wmv";
+    QTest::newRow("clip.wmv in Sonmora, another folder") << "clip.wmv" << "Sonmora" << false << "clip.wma";
+    QTest::newRow("song.mp3 in Sonmora, into its folder") << "song.mp3" << "Sonmora" << true << "song.wma";
 }
 
 void OutputNameTest::names()
