@@ -18,6 +18,17 @@
 
 namespace {
 
+// The host path of a Windows path, or nothing when no drive maps it: the questions that
+// answer "no" for a path that leads nowhere (exists? its size? its time?) ask through this.
+std::optional<QString> mappedHostPath(const DriveMap& drives, const QString& path)
+{
+    try {
+        return drives.toHostPath(path);
+    } catch (const PlatformError&) {
+        return std::nullopt;
+    }
+}
+
 QString withTrailingBackslash(const QString& folder)
 {
     return folder.endsWith('\\') || folder.endsWith('/') ? folder : folder + '\\';
@@ -44,20 +55,14 @@ FileSystemObject::FileSystemObject(const DriveMap& drives)
 
 bool FileSystemObject::FileExists(const QString& path) const
 {
-    try {
-        return QFileInfo(m_drives.toHostPath(path)).isFile();
-    } catch (const PlatformError&) {
-        return false;
-    }
+    const auto host = mappedHostPath(m_drives, path);
+    return host && QFileInfo(*host).isFile();
 }
 
 bool FileSystemObject::FolderExists(const QString& path) const
 {
-    try {
-        return QFileInfo(m_drives.toHostPath(path)).isDir();
-    } catch (const PlatformError&) {
-        return false;
-    }
+    const auto host = mappedHostPath(m_drives, path);
+    return host && QFileInfo(*host).isDir();
 }
 
 std::unique_ptr<TextStream> FileSystemObject::OpenTextFile(const QString& path) const
@@ -166,11 +171,8 @@ QString FileSystemObject::EntryNamed(const QString& folder, const QString& name)
 std::optional<bool> FileSystemObject::SameFolder(const QString& folderA, const QString& folderB) const
 {
     auto canonical = [this](const QString& folder) {
-        try {
-            return QFileInfo(m_drives.toHostPath(folder)).canonicalFilePath();
-        } catch (const PlatformError&) {
-            return QString();
-        }
+        const auto host = mappedHostPath(m_drives, folder);
+        return host ? QFileInfo(*host).canonicalFilePath() : QString();
     };
     const QString hostA = canonical(folderA);
     const QString hostB = canonical(folderB);
@@ -181,40 +183,31 @@ std::optional<bool> FileSystemObject::SameFolder(const QString& folderA, const Q
 
 double FileSystemObject::FileSize(const QString& path) const
 {
-    try {
-        return double(QFileInfo(m_drives.toHostPath(path)).size());
-    } catch (const PlatformError&) {
-        return 0;
-    }
+    const auto host = mappedHostPath(m_drives, path);
+    return host ? double(QFileInfo(*host).size()) : 0.0;
 }
 
 bool FileSystemObject::IsReadOnlyVolume(const QString& path) const
 {
-    try {
-        return QStorageInfo(m_drives.toHostPath(path)).isReadOnly();
-    } catch (const PlatformError&) {
-        return false;
-    }
+    const auto host = mappedHostPath(m_drives, path);
+    return host && QStorageInfo(*host).isReadOnly();
 }
 
 QDateTime FileSystemObject::DateLastModified(const QString& path) const
 {
-    try {
-        const QFileInfo file(m_drives.toHostPath(path));
-        return file.isFile() ? file.lastModified() : QDateTime();
-    } catch (const PlatformError&) {
+    const auto host = mappedHostPath(m_drives, path);
+    if (!host)
         return QDateTime();
-    }
+    const QFileInfo file(*host);
+    return file.isFile() ? file.lastModified() : QDateTime();
 }
 
 QByteArray FileSystemObject::FolderStamp(const QString& folder) const
 {
-    QString host;
-    try {
-        host = m_drives.toHostPath(folder);
-    } catch (const PlatformError&) {
+    const auto mapped = mappedHostPath(m_drives, folder);
+    if (!mapped)
         return {};
-    }
+    const QString host = *mapped;
     const QFileInfo info(host);
     if (!info.isDir())
         return {};
