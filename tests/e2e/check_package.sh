@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The Debian package: built by scripts/package, then checked without installing it
-# system-wide: its control fields and contents, lintian (no error, no warning), the AppStream
-# metadata and menu entries it ships, and, extracted into a folder of the test's own with
-# dpkg-deb -x, its programs started from their menu entries with a fresh home by the
-# end-to-end helpers (tests/e2e/package_flows): they lay out the prefix and offer the profiles.
+# system-wide: its control fields and contents, lintian (no error, no warning, no binary
+# linked without the hardening of dpkg-buildflags), the AppStream metadata and menu entries
+# it ships, and, extracted into a folder of the test's own with dpkg-deb -x, its programs
+# started from their menu entries with a fresh home by the end-to-end helpers
+# (tests/e2e/package_flows): they lay out the prefix and offer the profiles.
 # Usage: check_package.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 
@@ -63,6 +64,11 @@ lintian_report=$(lintian --display-info "$package" 2>&1 || true)
 echo "${lintian_report:-(no tags)}"
 if grep -qE '^[EW]: ' <<<"$lintian_report"; then
   fail "lintian reports errors or warnings"
+fi
+# Lintian tells a binary linked without Debian's hardening only as information; the package
+# is linked with the flags of dpkg-buildflags (scripts/package), which these tags would lose.
+if grep -qE ': hardening-no-(relro|bindnow|pie) ' <<<"$lintian_report"; then
+  fail "lintian finds binaries linked without Debian's hardening flags (relro, bindnow, pie)"
 fi
 
 dpkg-deb -x "$package" "$root"
