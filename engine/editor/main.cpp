@@ -14,7 +14,12 @@
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Profile Editor"));
+    // The window class is the program's file name, WMProEdt, as the menu entry's
+    // StartupWMClass says (the programs' classes are theirs, Vidmora and Sonmora), also when
+    // the program is started through the link mora-profile-editor. What people read (the
+    // title, the name a screen reader says) stays "Profile Editor".
+    QApplication::setApplicationName(QStringLiteral("WMProEdt"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Profile Editor"));
     profileeditor::DialogPrompts prompts;
 
     QString profiles = QDir(QApplication::applicationDirPath()).filePath(QStringLiteral("Profiles"));
