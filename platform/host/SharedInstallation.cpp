@@ -52,12 +52,13 @@ bool placeTaken(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
 }
 
+// A folder on the way that became a file counts as gone too.
 bool danglingLink(const QString& path)
 {
     struct stat info {};
     const QByteArray name = QFile::encodeName(path);
     return ::lstat(name.constData(), &info) == 0 && S_ISLNK(info.st_mode)
-        && ::stat(name.constData(), &info) != 0 && errno == ENOENT;
+        && ::stat(name.constData(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
 }
 
 QString temporaryBeside(const QString& path)
@@ -121,6 +122,51 @@ void linkFiles(const QString& from, const QString& into, const QStringList& exce
     }
 }
 
+// The spellings of the installation's folder that links made from it may hold: as given,
+// and with every link on the way resolved (the programs pass it resolved).
+QStringList spellingsOf(const QString& root)
+{
+    QStringList spellings{QDir::cleanPath(root)};
+    const QString resolved = QFileInfo(root).canonicalFilePath();
+    if (!resolved.isEmpty() && !spellings.contains(resolved))
+        spellings.append(resolved);
+    return spellings;
+}
+
+bool pointsInto(const QString& path, const QStringList& roots)
+{
+    for (const QString& root : roots) {
+        if (path.startsWith(root + QLatin1Char('/')))
+            return true;
+    }
+    return false;
+}
+
+// A link of an earlier layout to a file that the installation no longer has (a downgrade
+// or an upgrade took it away) would offer the programs a file that is not there: it goes.
+// Only links into the installation: a link that points anywhere else is the user's, and
+// stays whatever it points to.
+void removeLinksToWhatWentAway(const QString& folder, const QStringList& roots)
+{
+    // QDir::System lists the links that point to nothing.
+    const QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        const QString place = folder + QLatin1Char('/') + name;
+        const QFileInfo link(place);
+        if (!link.isSymLink())
+            continue;
+        // Where it points, a relative target counted from the link's folder.
+        const QString absolute = link.symLinkTarget();
+        if (!pointsInto(absolute, roots) || !danglingLink(place))
+            continue;
+        // Another program starting at the same moment may have removed it first.
+        if (::unlink(QFile::encodeName(place).constData()) != 0 && errno != ENOENT)
+            throw PlatformError(QStringLiteral("The program's prefix could not be set up: %1 cannot be removed (%2).")
+                                    .arg(QDir::toNativeSeparators(place), systemError()));
+    }
+}
+
 } // namespace
 
 StartLayout layOutForStart(const QString& programFolder, const QString& prefix)
@@ -165,9 +211,11 @@ std::optional<QString> rootOf(const QString& programFolder)
 void layOutPrefix(const QString& root, const QString& prefix)
 {
     makeFolder(driveC(prefix) + QStringLiteral("/Windows"));
+    const QStringList roots = spellingsOf(root);
 
     const QString programs = programFolder(prefix);
     linkFiles(root, programs, kSettingsFiles);
+    removeLinksToWhatWentAway(programs, roots);
     for (const QString& settings : kSettingsFiles) {
         const QString shipped = root + QLatin1Char('/') + settings;
         if (QFileInfo(shipped).isFile())
@@ -176,9 +224,12 @@ void layOutPrefix(const QString& root, const QString& prefix)
 
     const QString encoder = encoderFolder(prefix);
     linkFiles(root + QLatin1Char('/') + kEncoderSubfolder, encoder);
+    removeLinksToWhatWentAway(encoder, roots);
     makeFolder(encoder + QStringLiteral("/Profiles"));
 
-    linkFiles(root + QLatin1Char('/') + kBrowserSubfolder, driveC(prefix) + QStringLiteral("/Program Files/Internet Explorer"));
+    const QString browser = driveC(prefix) + QStringLiteral("/Program Files/Internet Explorer");
+    linkFiles(root + QLatin1Char('/') + kBrowserSubfolder, browser);
+    removeLinksToWhatWentAway(browser, roots);
 }
 
 } // namespace sharedinstall

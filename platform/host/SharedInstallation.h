@@ -27,9 +27,12 @@ std::optional<QString> rootOf(const QString& programFolder);
 //   browser folder), so that a package upgrade reaches the prefix at once;
 // - copies of the first-start settings files, only where no settings file exists.
 // What is in the prefix already stays as it is, whoever put it there, except a link that
-// points to nothing any more (the package moved or went away): it is pointed at the
-// installation again. Adding only what is missing, it is safe to run at every start and
-// by two programs starting at once. Throws PlatformError naming what could not be made.
+// points to nothing any more: where the installation still has a file of its name (the
+// package moved), it is pointed at the installation again; a link into the installation
+// to a file that the installation no longer has (a downgrade or an upgrade took it away)
+// is removed. A link that points anywhere else stays, dangling or not. Adding only what is
+// missing, it is safe to run at every start and by two programs starting at once. Throws
+// PlatformError naming what could not be made or removed.
 void layOutPrefix(const QString& root, const QString& prefix);
 
 // What every program does first: when it runs from a shared installation (programFolder

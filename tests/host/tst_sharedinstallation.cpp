@@ -151,6 +151,62 @@ private slots:
         QCOMPARE(readFile(m_programs + "/Vidmora"), QByteArray("upgraded"));
     }
 
+    // A later start after a downgrade or an upgrade that took files away: the links of the
+    // prefix into the installation that point to nothing go; any other link stays.
+    void linksIntoTheInstallationToWhatWentAwayAreRemoved_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("target");   // below <root> or <elsewhere>
+        QTest::addColumn<bool>("relative");
+        QTest::addColumn<bool>("stays");
+        QTest::newRow("a shipped profile taken away") << "Program Files/Vidmora/Rizuru ROR Tiny CBR.prx"
+                                                      << "<root>/Rizuru ROR Tiny CBR.prx" << false << false;
+        QTest::newRow("an engine file taken away") << "Program Files/Windows Media Components/Encoder/WMVCore.dll"
+                                                   << "<root>/encoder/WMVCore.dll" << false << false;
+        QTest::newRow("a launcher file taken away") << "Program Files/Internet Explorer/iexplore.ini"
+                                                    << "<root>/browser/iexplore.ini" << false << false;
+        QTest::newRow("a folder taken away") << "Program Files/Vidmora/Help" << "<root>/help/index.html" << false << false;
+        QTest::newRow("a file below what is now a file") << "Program Files/Vidmora/Old.dll"
+                                                         << "<root>/Vidmora/Old.dll" << false << false;
+        QTest::newRow("a relative link taken away") << "Program Files/Vidmora/Old.prx" << "<root>/Old.prx" << true << false;
+        QTest::newRow("a link into the installation to a file it has")
+            << "Program Files/Vidmora/Editor" << "<root>/encoder/WMProEdt" << false << true;
+        QTest::newRow("the user's link to nothing elsewhere") << "Program Files/Vidmora/Notes.txt"
+                                                              << "<elsewhere>/Notes.txt" << false << true;
+        QTest::newRow("the user's relative link to nothing") << "Program Files/Windows Media Components/Encoder/Mine.prx"
+                                                             << "<elsewhere>/Mine.prx" << true << true;
+        QTest::newRow("a link beside the installation named like it")
+            << "Program Files/Vidmora/Older" << "<root>-0.9/Older" << false << true;
+    }
+
+    void linksIntoTheInstallationToWhatWentAwayAreRemoved()
+    {
+        QFETCH(QString, place);
+        QFETCH(QString, target);
+        QFETCH(bool, relative);
+        QFETCH(bool, stays);
+        sharedinstall::layOutPrefix(m_root, m_prefix);
+        const QString path = m_prefix + "/drive_c/" + place;
+        QString absolute = target;
+        absolute.replace("<root>", m_root).replace("<elsewhere>", m_temporary.path() + "/elsewhere");
+        const QString written = relative ? QDir(QFileInfo(path).path()).relativeFilePath(absolute) : absolute;
+        QVERIFY(QFile::link(written, path));
+        QVERIFY2(QFileInfo(path).isSymLink(), qPrintable(path));
+
+        sharedinstall::layOutPrefix(m_root, m_prefix);
+
+        if (stays) {
+            verifyLink(path, absolute);
+        } else {
+            QVERIFY2(!QFileInfo(path).isSymLink() && !QFileInfo::exists(path), qPrintable(path + " is still there"));
+        }
+        // The rest of the layout is as it was.
+        verifyLink(m_programs + "/Vidmora", m_root + "/Vidmora");
+        verifyLink(m_encoder + "/WMEncEng.dll", m_root + "/encoder/WMEncEng.dll");
+        verifyLink(m_prefix + "/drive_c/Program Files/Internet Explorer/IEXPLORE.EXE", m_root + "/browser/IEXPLORE.EXE");
+        QCOMPARE(readFile(m_programs + "/profile.txt"), kShippedSettings);
+    }
+
     void aPrefixThatCannotBeMadeIsReportedByName()
     {
         writeFile(m_temporary.path() + "/a-file", "not a folder");
