@@ -8,6 +8,8 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/error.h>
 #include <libavutil/frame.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
 }
 
 #include <memory>
@@ -30,12 +32,36 @@ struct PacketDeleter {
 struct FilterGraphDeleter {
     void operator()(AVFilterGraph* graph) const { avfilter_graph_free(&graph); }
 };
+struct SwsContextDeleter {
+    void operator()(SwsContext* context) const { sws_freeContext(context); }
+};
+struct SwrContextDeleter {
+    void operator()(SwrContext* context) const { swr_free(&context); }
+};
+// An output context that writes through an AVIOContext of its own (AVFMT_FLAG_CUSTOM_IO,
+// made with avio_alloc_context). avformat_free_context leaves pb alone, so the pb goes
+// here too, with its buffer as it is by then: FFmpeg may have replaced the one it was
+// given.
+struct CustomIoOutputDeleter {
+    void operator()(AVFormatContext* context) const
+    {
+        AVIOContext* io = context->pb;
+        avformat_free_context(context);
+        if (io) {
+            av_freep(&io->buffer);
+            avio_context_free(&io);
+        }
+    }
+};
 
 using InputContextPtr = std::unique_ptr<AVFormatContext, InputContextDeleter>;
 using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextDeleter>;
 using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
 using FilterGraphPtr = std::unique_ptr<AVFilterGraph, FilterGraphDeleter>;
+using SwsPtr = std::unique_ptr<SwsContext, SwsContextDeleter>;
+using SwrPtr = std::unique_ptr<SwrContext, SwrContextDeleter>;
+using CustomIoOutputPtr = std::unique_ptr<AVFormatContext, CustomIoOutputDeleter>;
 
 inline FramePtr makeFrame()
 {

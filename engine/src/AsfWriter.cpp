@@ -24,30 +24,31 @@ constexpr int64_t kRateWindowMs = 3000;
 AsfWriter::AsfWriter(int fd, std::string displayPath, StatisticsBoard& statistics, int packetSize)
     : m_fd(fd), m_displayPath(std::move(displayPath)), m_statistics(statistics)
 {
-    if (avformat_alloc_output_context2(&m_output, nullptr, "asf", nullptr) < 0 || !m_output)
+    AVFormatContext* output = nullptr;
+    if (avformat_alloc_output_context2(&output, nullptr, "asf", nullptr) < 0 || !output)
         throw EngineError("This system's FFmpeg libraries cannot write ASF files.");
+    m_output.reset(output);
     auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
-    if (buffer)
-        m_io = avio_alloc_context(buffer, kIoBufferSize, 1, this, nullptr, &AsfWriter::writeCallback,
-                                  &AsfWriter::seekCallback);
-    if (!m_io) {
+    if (!buffer)
+        throw std::bad_alloc();
+    m_output->pb = avio_alloc_context(buffer, kIoBufferSize, 1, this, nullptr, &AsfWriter::writeCallback,
+                                      &AsfWriter::seekCallback);
+    if (!m_output->pb) {
         av_free(buffer);
-        avformat_free_context(m_output);
         throw std::bad_alloc();
     }
-    av_opt_set_int(m_output->priv_data, "packet_size", packetSize, 0);
-    m_output->pb = m_io;
     m_output->flags |= AVFMT_FLAG_CUSTOM_IO;
+    // The muxer takes packets of 100 to 65,536 bytes. Left at its default size instead,
+    // the file would miss the size its bit rates were planned for, without a word.
+    const int result = av_opt_set_int(m_output->priv_data, "packet_size", packetSize, 0);
+    if (result < 0)
+        throw EngineError("The output file " + m_displayPath
+                          + " cannot be written: the profile's bit rates call for ASF packets of "
+                          + std::to_string(packetSize) + " bytes, which the ASF writer cannot make ("
+                          + ffmpegErrorText(result) + ").");
 }
 
-AsfWriter::~AsfWriter()
-{
-    avformat_free_context(m_output);
-    if (m_io) {
-        av_freep(&m_io->buffer);
-        avio_context_free(&m_io);
-    }
-}
+AsfWriter::~AsfWriter() = default;
 
 bool AsfWriter::wantsGlobalHeader() const
 {
@@ -56,7 +57,7 @@ bool AsfWriter::wantsGlobalHeader() const
 
 int AsfWriter::addStream(const AVCodecContext* encoder)
 {
-    AVStream* stream = avformat_new_stream(m_output, nullptr);
+    AVStream* stream = avformat_new_stream(m_output.get(), nullptr);
     if (!stream)
         throw std::bad_alloc();
     if (avcodec_parameters_from_context(stream->codecpar, encoder) < 0)
@@ -127,13 +128,13 @@ void AsfWriter::failWrite(int result)
 
 void AsfWriter::begin(const SourceTags& tags)
 {
-    applyTags(m_output, tags);
-    const int result = avformat_write_header(m_output, nullptr);
+    applyTags(m_output.get(), tags);
+    const int result = avformat_write_header(m_output.get(), nullptr);
     if (result < 0)
         failWrite(result);
-    avio_flush(m_io);
-    if (m_io->error < 0)
-        failWrite(m_io->error);
+    avio_flush(m_output->pb);
+    if (m_output->pb->error < 0)
+        failWrite(m_output->pb->error);
     m_begun = true;
 }
 
@@ -161,19 +162,19 @@ void AsfWriter::write(AVPacket* packet, int stream, AVRational encoderTimeBase)
     packet->stream_index = stream;
     av_packet_rescale_ts(packet, encoderTimeBase, m_output->streams[stream]->time_base);
     noteProgress(packet, stream);
-    const int result = av_interleaved_write_frame(m_output, packet);
-    if (result < 0 || m_io->error < 0)
-        failWrite(result < 0 ? result : m_io->error);
+    const int result = av_interleaved_write_frame(m_output.get(), packet);
+    if (result < 0 || m_output->pb->error < 0)
+        failWrite(result < 0 ? result : m_output->pb->error);
 }
 
 void AsfWriter::finish()
 {
     if (!m_begun)
         return;
-    int result = av_write_trailer(m_output);
-    avio_flush(m_io);
-    if (result >= 0 && m_io->error < 0)
-        result = m_io->error;
+    int result = av_write_trailer(m_output.get());
+    avio_flush(m_output->pb);
+    if (result >= 0 && m_output->pb->error < 0)
+        result = m_output->pb->error;
     if (result < 0)
         failWrite(result);
     m_begun = false;

@@ -39,8 +39,7 @@ private:
     int m_fd;
     std::string m_displayPath;
     StatisticsBoard& m_statistics;
-    AVFormatContext* m_output = nullptr;
-    AVIOContext* m_io = nullptr;
+    CustomIoOutputPtr m_output;  // writes through m_fd, which the caller owns
     int64_t m_position = 0;
     int64_t m_size = 0;
     int m_writeErrno = 0;

@@ -8,10 +8,33 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 }
 
+#include <cstring>
 #include <new>
 #include <string>
 
 namespace moraengine {
+namespace {
+
+// The layout as the filters read it, however long: a layout of many named channels
+// does not fit a short buffer, and a cut name would name other channels.
+std::string layoutText(const AVChannelLayout& layout)
+{
+    std::string text(64, '\0');
+    for (;;) {
+        const int needed = av_channel_layout_describe(&layout, text.data(), text.size());
+        if (needed < 0)
+            throw EngineError("The sound cannot be converted (" + ffmpegErrorText(needed) + ").");
+        // The count leaves out the terminating null in this version of FFmpeg and takes
+        // it in by its documentation: a count as large as the buffer may be cut short.
+        if (static_cast<size_t>(needed) < text.size()) {
+            text.resize(std::strlen(text.c_str()));
+            return text;
+        }
+        text.assign(static_cast<size_t>(needed) + 1, '\0');
+    }
+}
+
+} // namespace
 
 AudioChain::AudioChain(const AudioSettings& target, double gain, std::optional<int64_t> lengthUs, int frameSize)
     : m_target(target), m_gain(gain), m_lengthUs(lengthUs), m_frameSize(frameSize)
@@ -20,7 +43,6 @@ AudioChain::AudioChain(const AudioSettings& target, double gain, std::optional<i
 
 AudioChain::~AudioChain()
 {
-    swr_free(&m_conformer);
     av_channel_layout_uninit(&m_sourceLayout);
 }
 
@@ -40,11 +62,11 @@ void AudioChain::build(const AVFrame* first)
     else if (av_channel_layout_copy(&m_sourceLayout, &first->ch_layout) < 0)
         throw std::bad_alloc();
 
-    char layoutName[128] = {};
-    av_channel_layout_describe(&m_sourceLayout, layoutName, sizeof layoutName);
+    const char* formatName = av_get_sample_fmt_name(static_cast<AVSampleFormat>(m_sourceFormat));
+    if (!formatName)
+        throw EngineError("The sound cannot be converted (its sample format is unknown).");
     const std::string sourceArgs = "time_base=1/" + std::to_string(m_sourceRate) + ":sample_rate="
-        + std::to_string(m_sourceRate) + ":sample_fmt=" + av_get_sample_fmt_name(static_cast<AVSampleFormat>(m_sourceFormat))
-        + ":channel_layout=" + layoutName;
+        + std::to_string(m_sourceRate) + ":sample_fmt=" + formatName + ":channel_layout=" + layoutText(m_sourceLayout);
 
     // async fills gaps and drops overlaps in the source's sound, with exact cuts at the
     // start (first_pts), so the sound keeps its place against the picture.
@@ -73,14 +95,17 @@ AVFrame* AudioChain::conformed(AVFrame* frame)
     m_conformedFrame->format = m_sourceFormat;
     if (av_channel_layout_copy(&m_conformedFrame->ch_layout, &m_sourceLayout) < 0)
         throw std::bad_alloc();
-    if (m_conformer && swr_config_frame(m_conformer, m_conformedFrame.get(), frame) < 0)
-        swr_free(&m_conformer);
+    // A context that cannot be set up for the new form is not an error: a fresh one takes
+    // its place, which swr_convert_frame sets up from the two frames, and whose failure
+    // is reported.
+    if (m_conformer && swr_config_frame(m_conformer.get(), m_conformedFrame.get(), frame) < 0)
+        m_conformer.reset();
     if (!m_conformer) {
-        m_conformer = swr_alloc();
+        m_conformer.reset(swr_alloc());
         if (!m_conformer)
             throw std::bad_alloc();
     }
-    const int result = swr_convert_frame(m_conformer, m_conformedFrame.get(), frame);
+    const int result = swr_convert_frame(m_conformer.get(), m_conformedFrame.get(), frame);
     if (result < 0)
         throw EngineError("The sound changes its form midway and cannot be converted (" + ffmpegErrorText(result) + ").");
     m_conformedFrame->pts = frame->pts;
@@ -103,7 +128,9 @@ void AudioChain::close()
     if (m_closed || !m_filters.graph)
         return;
     m_closed = true;
-    av_buffersrc_close(m_filters.source, AV_NOPTS_VALUE, 0);
+    const int result = av_buffersrc_close(m_filters.source, AV_NOPTS_VALUE, 0);
+    if (result < 0)
+        throw EngineError("The sound cannot be converted (" + ffmpegErrorText(result) + ").");
 }
 
 bool AudioChain::pull(AVFrame* out)

@@ -9,10 +9,6 @@
 #include "FilterChain.h"
 #include "moraengine/ProfileData.h"
 
-extern "C" {
-#include <libswresample/swresample.h>
-}
-
 #include <optional>
 
 namespace moraengine {
@@ -42,7 +38,7 @@ private:
     int m_sourceFormat = -1;
     AVChannelLayout m_sourceLayout{};
     bool m_closed = false;
-    SwrContext* m_conformer = nullptr;
+    SwrPtr m_conformer;
     FramePtr m_conformedFrame;
 };
 

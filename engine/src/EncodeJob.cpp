@@ -74,8 +74,9 @@ EncodeJob::~EncodeJob()
 {
     requestStop();
     join();
-    if (m_settings.temporaryOutputFd >= 0) {
-        ::close(m_settings.temporaryOutputFd);
+    // Still held here only when the job never ended its file (it never ran).
+    if (m_settings.temporaryOutputFd) {
+        m_settings.temporaryOutputFd.reset();
         if (!m_settings.temporaryOutputUnnamed)
             ::unlink(m_settings.temporaryOutputPath.c_str());
     }
@@ -171,8 +172,8 @@ std::string EncodeJob::namingTheFile(const std::string& message) const
 
 void EncodeJob::finishOutput(bool keep)
 {
-    const int fd = m_settings.temporaryOutputFd;
-    m_settings.temporaryOutputFd = -1;
+    UniqueFd output = std::move(m_settings.temporaryOutputFd);
+    const int fd = output.get();
     // Only a complete file (finished, or ended by Stop with its index written) takes the
     // output's name; anything else is removed, and an older file of that name stays.
     if (keep && ::fsync(fd) != 0) {
@@ -191,7 +192,8 @@ void EncodeJob::finishOutput(bool keep)
             keep = false;
         }
     }
-    ::close(fd);
+    // Closed before the rename: the name goes to a file that nothing writes to any more.
+    output.reset();
     if (keep) {
         // A file ended by Stop is shorter than a file that has its name by now (an older
         // output, or one put there while this file was encoded): it never replaces it.
@@ -273,7 +275,7 @@ void EncodeJob::runEncodingPass(const Analysis& analysis)
 {
     const ProfileData& profile = m_settings.profile;
     const RatePlan rates = planRates(profile, m_settings.spanMs() / 1000.0);
-    AsfWriter writer(m_settings.temporaryOutputFd, m_settings.outputPath, m_statistics, rates.packetSize);
+    AsfWriter writer(m_settings.temporaryOutputFd.get(), m_settings.outputPath, m_statistics, rates.packetSize);
     const bool twoPass = !analysis.videoStatistics.empty();
 
     std::optional<StreamEncoder> video;
@@ -337,19 +339,19 @@ void EncodeJob::runEncodingPass(const Analysis& analysis)
 // file whose cover cannot be added keeps its sound and picture, without the cover.
 void EncodeJob::addCoverPicture(const CoverPicture& cover)
 {
-    int withPicture = -1;
+    UniqueFd withPicture;
     try {
-        withPicture = withCoverPicture(m_settings.temporaryOutputFd, m_settings.temporaryOutputPath,
-                                       m_settings.temporaryOutputUnnamed, cover);
+        withPicture.reset(withCoverPicture(m_settings.temporaryOutputFd.get(), m_settings.temporaryOutputPath,
+                                           m_settings.temporaryOutputUnnamed, cover));
     } catch (const std::exception&) {
         return;  // out of memory for the header or its copy: the file stays as it is
     }
-    if (withPicture < 0)
+    if (!withPicture)
         return;
-    ::close(m_settings.temporaryOutputFd);
-    m_settings.temporaryOutputFd = withPicture;
+    // The file with the picture stands in the old one's place; the old one is closed.
+    m_settings.temporaryOutputFd = std::move(withPicture);
     struct stat status {};
-    if (::fstat(withPicture, &status) == 0)
+    if (::fstat(m_settings.temporaryOutputFd.get(), &status) == 0)
         m_statistics.setBytesWritten(status.st_size);
 }
 

@@ -33,15 +33,15 @@ bool sameFile(const std::string& a, const std::string& b)
 // name until it is complete (unnamed is then true and path the hidden name it will be
 // linked under), so a folder that is removed or made read-only during the encode, or a
 // crash, leaves nothing behind; elsewhere (FAT cards) it is a hidden file from the start.
-int createTemporaryBeside(const std::string& target, std::string& path, bool& unnamed)
+UniqueFd createTemporaryBeside(const std::string& target, std::string& path, bool& unnamed)
 {
     const std::filesystem::path targetPath(target);
     static std::atomic<unsigned> counter{0};
     const std::string folder = targetPath.parent_path().string();
-    const int anonymous = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    unnamed = anonymous >= 0;
-    if (anonymous < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-        return -1;
+    UniqueFd anonymous(::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    unnamed = static_cast<bool>(anonymous);
+    if (!anonymous && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+        return {};
     for (int attempt = 0; attempt < 100; ++attempt) {
         path = (targetPath.parent_path() / ("." + targetPath.filename().string() + "." + std::to_string(::getpid())
                                             + "-" + std::to_string(counter++) + ".encoding"))
@@ -51,14 +51,13 @@ int createTemporaryBeside(const std::string& target, std::string& path, bool& un
                 continue;
             return anonymous;
         }
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
+        UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (fd || errno != EEXIST)
             return fd;
     }
-    if (unnamed)
-        ::close(anonymous);
+    anonymous.reset();  // before errno is set: closing may change it
     errno = EEXIST;
-    return -1;
+    return {};
 }
 
 // On a file system that ignores letter case but numbers an entry by the name it was looked
@@ -266,8 +265,8 @@ void EncoderImpl::start()
     // name only when complete, so a failed file never replaces anything.
     std::string temporaryPath;
     bool unnamed = false;
-    const int fd = createTemporaryBeside(m_outputPath, temporaryPath, unnamed);
-    if (fd < 0) {
+    UniqueFd fd = createTemporaryBeside(m_outputPath, temporaryPath, unnamed);
+    if (!fd) {
         const int error = errno;
         if (error == ENOSPC || error == EDQUOT)
             throw EngineError(diskFullText(m_outputPath, OutputStep::Created));
@@ -276,7 +275,7 @@ void EncoderImpl::start()
         throw EngineError("The output file " + m_outputPath + " cannot be created (" + std::strerror(error) + ").");
     }
     settings.temporaryOutputPath = temporaryPath;
-    settings.temporaryOutputFd = fd;
+    settings.temporaryOutputFd = std::move(fd);
     settings.temporaryOutputUnnamed = unnamed;
 
     // The figures of the last file must not show while this one starts.

@@ -5,6 +5,7 @@
 
 #include "CoverPicture.h"
 #include "SourceTags.h"
+#include "UniqueFd.h"
 #include "moraengine/ProfileData.h"
 
 #include <algorithm>
@@ -25,7 +26,7 @@ struct JobSettings {
     std::string inputPath;
     std::string outputPath;
     std::string temporaryOutputPath;  // written, then renamed to outputPath
-    int temporaryOutputFd = -1;       // open for writing; the job takes it over
+    UniqueFd temporaryOutputFd;       // open for writing; moved into the job, which owns it from then on
     bool temporaryOutputUnnamed = false;  // no name yet: linked as temporaryOutputPath when complete
     bool outputMayReplace = true;     // a complete output may replace a file of its name
     ProfileData profile;

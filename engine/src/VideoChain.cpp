@@ -111,11 +111,6 @@ FilterChain VideoChain::makePlacing(bool oneField, bool topFieldFirst) const
     return makeFilterChain("buffer", sourceArgs, "buffersink", steps, "picture");
 }
 
-VideoChain::~VideoChain()
-{
-    sws_freeContext(m_conformer);
-}
-
 AVRational VideoChain::outputTimeBase() const
 {
     return av_buffersink_get_time_base(m_placing.sink);
@@ -127,9 +122,11 @@ AVFrame* VideoChain::conformed(AVFrame* frame)
         return frame;
     // A stream that changes its picture size midway (a new title, a widescreen
     // advertisement) is scaled back to the size the crop margins were given for.
-    m_conformer = sws_getCachedContext(m_conformer, frame->width, frame->height,
-                                       static_cast<AVPixelFormat>(frame->format), m_width, m_height, m_format,
-                                       SWS_BICUBIC, nullptr, nullptr, nullptr);
+    // The cached context is handed over: it comes back when it fits, and is freed when
+    // it does not, also when no new one can be made.
+    m_conformer.reset(sws_getCachedContext(m_conformer.release(), frame->width, frame->height,
+                                           static_cast<AVPixelFormat>(frame->format), m_width, m_height, m_format,
+                                           SWS_BICUBIC, nullptr, nullptr, nullptr));
     if (!m_conformer)
         throw EngineError("A picture of an unexpected size cannot be converted.");
     av_frame_unref(m_conformedFrame.get());
@@ -138,9 +135,12 @@ AVFrame* VideoChain::conformed(AVFrame* frame)
     m_conformedFrame->format = m_format;
     if (av_frame_get_buffer(m_conformedFrame.get(), 0) < 0)
         throw std::bad_alloc();
-    sws_scale(m_conformer, frame->data, frame->linesize, 0, frame->height, m_conformedFrame->data,
-              m_conformedFrame->linesize);
-    av_frame_copy_props(m_conformedFrame.get(), frame);
+    const int scaled = sws_scale(m_conformer.get(), frame->data, frame->linesize, 0, frame->height,
+                                 m_conformedFrame->data, m_conformedFrame->linesize);
+    if (scaled < 0)
+        throw EngineError("A picture of an unexpected size cannot be converted (" + ffmpegErrorText(scaled) + ").");
+    if (av_frame_copy_props(m_conformedFrame.get(), frame) < 0)
+        throw std::bad_alloc();
     return m_conformedFrame.get();
 }
 
@@ -158,7 +158,9 @@ void VideoChain::close(int64_t endUs)
     if (m_closed)
         return;
     m_closed = true;
-    av_buffersrc_close(m_rate.source, endUs, 0);
+    const int result = av_buffersrc_close(m_rate.source, endUs, 0);
+    if (result < 0)
+        throw EngineError("A picture cannot be converted (" + ffmpegErrorText(result) + ").");
 }
 
 bool VideoChain::pull(AVFrame* out)

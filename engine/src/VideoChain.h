@@ -9,13 +9,10 @@
 // format. Times go in as microseconds from the trim start; pictures come out numbered in
 // frames of the profile's rate.
 
+#include "FfmpegPtr.h"
 #include "FilterChain.h"
 #include "JobSettings.h"
 #include "PictureFitting.h"
-
-extern "C" {
-#include <libswscale/swscale.h>
-}
 
 namespace moraengine {
 
@@ -25,7 +22,6 @@ public:
     // pictures of another size are brought to it first, so crop margins keep their
     // meaning.
     VideoChain(const AVFrame& firstPicture, const CropMargins& crop, const VideoSettings& target);
-    ~VideoChain();
     VideoChain(const VideoChain&) = delete;
     VideoChain& operator=(const VideoChain&) = delete;
 
@@ -57,7 +53,7 @@ private:
     // so a disc that opens with a progressive title and turns interlaced is not combed.
     bool m_fieldsWhenInterlaced = false;
     bool m_takingFields = false;
-    SwsContext* m_conformer = nullptr;
+    SwsPtr m_conformer;
     FramePtr m_conformedFrame;
     bool m_closed = false;
 };

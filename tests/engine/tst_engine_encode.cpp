@@ -461,6 +461,31 @@ private slots:
         QCOMPARE(QDir(m_out.path()).entryList({".failed*"}, QDir::Files | QDir::Hidden), QStringList());
     }
 
+    // Sound alone is packed in ASF packets sized to its blocks, and a total far beyond any
+    // sound's needs asks for packets larger than the ASF writer makes (64 KiB at most).
+    // Written in its usual packets instead, the file would miss its size without a word.
+    void packetsBeyondTheWritersSizeAreReported()
+    {
+        ProfileData profile;
+        profile.name = "Beyond the packets";
+        profile.mode = moraengine::RateControl::CBR;
+        profile.hasAudio = true;
+        profile.audio = {128000, 44100, 2};
+        profile.audienceBitRate = 20000000;
+        const QString out = output("packets.wma");
+        auto encoder = m_engine.makeEncoder();
+        RunOptions options;
+        options.videoSource = false;
+        const RunResult run = encodeFile(*encoder, mediaFixture(Fixture::Wav), out, profile, options);
+        QVERIFY2(run.thrown.isEmpty(), qPrintable(run.thrown));
+        QCOMPARE(run.events, kFullCycle);
+        QVERIFY2(run.lastError.startsWith("The output file " + out + " cannot be written")
+                     && run.lastError.contains("ASF packets of"),
+                 qPrintable(run.lastError));
+        QVERIFY(!QFile::exists(out));
+        QCOMPARE(QDir(m_out.path()).entryList({".packets*"}, QDir::Files | QDir::Hidden), QStringList());
+    }
+
     void outputNeverReplacesItsSource()
     {
         QTemporaryDir dir;
