@@ -102,7 +102,16 @@ void InputDecoder::seekToMarkIn()
 
 void InputDecoder::rewindToStart()
 {
-    if (avformat_seek_file(m_input.get(), -1, INT64_MIN, m_startUs, m_startUs, 0) < 0
+    // Aimed a second before the start, not at it: the start is the first picture's display
+    // time, and a stream with B pictures stamps its first packets (decode times) earlier.
+    // An MPEG program stream's seek, which goes by those stamps, aimed at the start lands
+    // just after the first key frame, and the pictures up to the next one are lost; in
+    // joined recordings it can land in a later part. A demuxer whose index holds nothing
+    // before the aim (AVI's) refuses the seek, and the start itself is tried then.
+    constexpr int64_t kRewindLeadUs = 1'000'000;
+    const int64_t early = m_startUs - kRewindLeadUs;
+    if (avformat_seek_file(m_input.get(), -1, INT64_MIN, early, m_startUs, 0) < 0
+        && avformat_seek_file(m_input.get(), -1, INT64_MIN, m_startUs, m_startUs, 0) < 0
         && avformat_seek_file(m_input.get(), -1, 0, 0, 0, AVSEEK_FLAG_BYTE) < 0)
         throw EngineError("The input file " + m_path + " cannot be read from its start again.");
     for (StreamDecoder* d : {&m_video, &m_audio}) {
@@ -196,7 +205,9 @@ bool InputDecoder::allPastMarkOut() const
     return (!m_video.codec || m_video.pastMarkOut) && (!m_audio.codec || m_audio.pastMarkOut);
 }
 
-// False when the frames of this packet made a restart from the file's start necessary.
+// False when the seek before the trim start turned out to have overshot it (the first
+// picture after it comes too late): nothing of this packet was handed on, and reading must
+// start again from the file's start. The caller sees to that.
 bool InputDecoder::decodePacket(StreamDecoder& decoder, const AVPacket* packet, const FrameHandler& handler)
 {
     StreamDecoder& primary = m_video.codec ? m_video : m_audio;
@@ -229,7 +240,6 @@ bool InputDecoder::decodePacket(StreamDecoder& decoder, const AVPacket* packet, 
             if (time > m_request.markInUs) {
                 // The seek overshot the trim start: read from the start instead.
                 av_frame_unref(m_frame.get());
-                m_restartFromStart = true;
                 return false;
             }
         }
@@ -270,7 +280,16 @@ InputDecoder::End InputDecoder::run(const std::atomic<bool>& cancel, const Frame
             if (result != AVERROR_EOF && m_input->pb && m_input->pb->error < 0)
                 throw EngineError("The input file " + m_path + " could not be read to its end ("
                                   + ffmpegErrorText(m_input->pb->error) + ").");
-            break;  // the end of the data the demuxer could make sense of
+            // The end of the data the demuxer could make sense of: the decoders give up
+            // the frames they held back. After a seek close to the end, the first picture
+            // after it may come only now and show that the seek overshot; the sound is
+            // then not drained (its frames would come twice) and reading starts again.
+            if (cancel.load()
+                || ((!m_video.codec || decodePacket(m_video, nullptr, onVideo))
+                    && (!m_audio.codec || decodePacket(m_audio, nullptr, onAudio))))
+                break;
+            m_restartFromStart = true;
+            continue;
         }
         StreamDecoder* decoder = packet->stream_index == m_video.index ? &m_video
             : packet->stream_index == m_audio.index                    ? &m_audio
@@ -291,8 +310,9 @@ InputDecoder::End InputDecoder::run(const std::atomic<bool>& cancel, const Frame
                 }
             }
             ++decoder->packets;
-            if (decoder != &m_video || !leaveUndecoded(*packet))
-                decodePacket(*decoder, packet.get(), decoder == &m_video ? onVideo : onAudio);
+            if ((decoder != &m_video || !leaveUndecoded(*packet))
+                && !decodePacket(*decoder, packet.get(), decoder == &m_video ? onVideo : onAudio))
+                m_restartFromStart = true;  // before the next packet is read
         }
         av_packet_unref(packet.get());
         if (allPastMarkOut())
@@ -300,10 +320,6 @@ InputDecoder::End InputDecoder::run(const std::atomic<bool>& cancel, const Frame
     }
     if (cancel.load())
         return End::Cancelled;
-    if (m_video.codec)
-        decodePacket(m_video, nullptr, onVideo);
-    if (m_audio.codec)
-        decodePacket(m_audio, nullptr, onAudio);
     return allPastMarkOut() ? End::MarkOut : End::EndOfFile;
 }
 

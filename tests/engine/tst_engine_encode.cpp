@@ -1,4 +1,5 @@
 #include "EngineRun.h"
+#include "common/FfmpegRunner.h"
 #include "moraengine/ProfileFormat.h"
 #include "support/MediaCheck.h"
 #include "support/MediaFixtures.h"
@@ -200,6 +201,49 @@ private slots:
         // A cut at the last key frame (0 s) would show black.
         const double expected = (60.0 * markIn / 1000.0 - 16) * 255.0 / 219.0;
         QVERIFY2(qAbs(grey - expected) < 8, qPrintable(QString("grey %1, expected %2").arg(grey).arg(expected)));
+    }
+
+    // The seek before the trim start lands among P and B pictures of one long group,
+    // which cannot be decoded without its key frame; the next key frame is the file's last
+    // picture, which the decoder gives up only when the file is read to its end, and which
+    // lies past the trim start. The file must then be read again from its start, as when
+    // the first picture comes earlier, not end without a picture.
+    void trimWhoseSeekFindsOnlyTheLastPicture()
+    {
+        const QString source = output("late-key-frame.vob");
+        // Each picture is a grey of 16 + its number, 25 a second, and picture 199 is the only
+        // key frame after the first. The grain makes every picture large enough for a
+        // packet of its own, which carries the picture's time.
+        const ProgramRun made = runFfmpeg({"-f", "lavfi", "-i",
+                                           "color=c=black:s=176x144:r=25:d=8,format=yuv420p,geq=lum='16+N':cb=128:cr=128,"
+                                           "noise=alls=12:allf=t",
+                                           "-c:v", "mpeg2video", "-q:v", "2", "-g", "1000", "-bf", "2", "-sc_threshold",
+                                           "1000000000", "-force_key_frames", "7.96", "-f", "vob", source});
+        QVERIFY2(made.ok, made.err.constData());
+        ProfileData profile;
+        profile.name = "Late key frame";
+        profile.mode = moraengine::RateControl::VBR;
+        profile.hasVideo = true;
+        profile.video = {176, 144, 25.0, 1000000};
+        profile.audienceBitRate = 1000000;
+        const QString out = output("late-key-frame.wmv");
+        auto encoder = m_engine.makeEncoder();
+        RunOptions options;
+        options.audioSource = false;
+        options.markIn = 7000;
+        const RunResult run = encodeFile(*encoder, source, out, profile, options);
+        QVERIFY2(run.thrown.isEmpty(), qPrintable(run.thrown));
+        QCOMPARE(run.lastError, QString());
+        const MediaFacts facts = probeMedia(out);
+        QVERIFY2(facts.readable, qPrintable(facts.error));
+        QVERIFY(facts.video);
+        QVERIFY2(qAbs(facts.videoSeconds() - 1.0) <= 0.041,
+                 qPrintable(QString("%1 s of picture").arg(facts.videoSeconds())));
+        // Picture 175 is shown at 7 s: luma 191, RGB grey (191 - 16) x 255 / 219.
+        const QImage first = pictureAt(out, 0);
+        QVERIFY(!first.isNull());
+        const double grey = meanGrey(first, QRect(40, 30, 96, 84));
+        QVERIFY2(qAbs(grey - 203.8) < 4, qPrintable(QString("grey %1").arg(grey)));
     }
 
     void cropRemovesTheBorders_data()
