@@ -7,7 +7,7 @@ import signal
 import subprocess
 import time
 
-from .screen import Failure, TitleRecorder, bands, is_highlight, is_text, wait_for
+from .screen import Failure, TitleRecorder, bands, is_folder_button, is_highlight, is_text, wait_for
 
 
 def twips(value):
@@ -481,6 +481,27 @@ class MainWindow:
         wait_for(f"the outputs {[os.path.basename(path) for path in outputs]} and the stopped caption",
                  lambda: all(os.path.exists(path) for path in outputs)
                  and self.title() == f"{self.product} - stopped", timeout)
+
+    def controls_back(self):
+        """Whether the window shows its folder buttons in their colour at rest: a run paints
+        them grey from its start until it gives the window back, its copy to a storage card
+        included."""
+        image = self.screen.image("run-controls", self.id)
+        for control in ("cmdInput", "cmdOutput"):
+            left, top, width, height = self.rect(control)
+            if image.count((left - self.left, top - self.top, width, height), is_folder_button) < width * height // 4:
+                return False
+        return True
+
+    def wait_run_over(self, titles, timeout=60):
+        """After wait_run_end: waits until the run has given the window back (or a message
+        of the program stands in front of it) and the title watcher has seen the stopped
+        caption, then stops the watcher. Returns the captions seen."""
+        wait_for("the run to give the window back", lambda: self.message_boxes() or self.controls_back(), timeout)
+        wait_for("the title watcher to see the stopped caption",
+                 lambda: titles.titles()[-1:] == [f"{self.product} - stopped"], timeout)
+        titles.stop()
+        return titles.titles()
 
     def check_run_captions(self, seen, files):
         """The caption through a run of some files. Each file changes it at least four times:

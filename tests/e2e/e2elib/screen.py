@@ -88,6 +88,12 @@ def is_highlight(rgb):
     return b >= 150 and b - r >= 90 and b - g >= 30
 
 
+def is_folder_button(rgb):
+    """The folder buttons' colour at rest (0, 192, 192); a run paints them grey."""
+    r, g, b = rgb
+    return r <= 8 and abs(g - 192) <= 8 and abs(b - 192) <= 8
+
+
 def is_text(rgb):
     r, g, b = rgb
     return r < 110 and g < 110 and b < 110

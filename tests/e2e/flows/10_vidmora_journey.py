@@ -58,19 +58,26 @@ def run(s):
 
     summary_before = w.text_pixels("Label6")
     titles = w.record_titles()
-    started = time.time()
+    started, started_here = time.time(), time.monotonic()
     w.click("cmdStart")
     w.wait_run_end([os.path.join(converted, name) for name in ("a-film.wmv", "c-home.wmv", "d-film.wmv")], 180)
-    ended = time.time()
-    time.sleep(1.5)
-    titles.stop()
-    seen = titles.titles()
+    seen = w.wait_run_over(titles)
     s.log(f"captions seen: {seen}")
     w.check_run_captions(seen, files=3)
 
     # The summary line stands where the read-outs were, with the run's start and end.
-    if w.text_pixels("Label6") <= summary_before + 20:
-        raise Failure("no summary line after the run")
+    try:
+        wait_for("the summary line", lambda: w.text_pixels("Label6") > summary_before + 20, 30)
+    except Failure:
+        raise Failure("no summary line after the run") from None
+    # The run is over and its summary shown: its end lies before this moment.
+    ended = time.time()
+    # The run takes its start before the first file's caption changes: the start lies
+    # between the click and the moment the title watcher saw that change.
+    first_change = next((moment for moment, _ in titles.changes if moment > started_here), None)
+    if first_change is None:
+        raise Failure(f"the caption did not change after Start: {seen}")
+    first_caption = started + (first_change - started_here)
     summary = w.read_text("Label6")
     s.log(f"summary line read: {summary!r}")
     # Recognition may take a small ";" or "," for a neighbour; the words and digits count.
@@ -81,13 +88,13 @@ def run(s):
     today = time.localtime(started)
     if match.group(1, 2) != (str(today.tm_mday), str(today.tm_mon)):
         raise Failure(f"the summary line's start date is {match.group(1)}-{match.group(2)}")
-    w.check_clock_text(match.group(3, 4, 5), started - 3, started + 3, "start")
+    w.check_clock_text(match.group(3, 4, 5), started, first_caption, "start")
     # The end date is the day the last file ended: that of the run's start, or of its end
     # should the run have gone past midnight.
-    end_dates = {(str(day.tm_mday), str(day.tm_mon)) for day in (time.localtime(started), time.localtime(ended + 3))}
+    end_dates = {(str(day.tm_mday), str(day.tm_mon)) for day in (time.localtime(started), time.localtime(ended))}
     if match.group(6, 7) not in end_dates:
         raise Failure(f"the summary line's end date is {match.group(6)}-{match.group(7)}")
-    w.check_clock_text(match.group(8, 9, 10), started, ended + 3, "end")
+    w.check_clock_text(match.group(8, 9, 10), first_caption, ended, "end")
 
     outputs = sorted(os.listdir(converted))
     if outputs != ["a-film.wmv", "c-home.wmv", "d-film.wmv"]:

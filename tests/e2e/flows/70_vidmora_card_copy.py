@@ -6,7 +6,6 @@ holds byte-identical copies of the outputs and nothing else."""
 import filecmp
 import os
 import re
-import time
 
 from e2elib import media
 from e2elib.screen import Failure, wait_for
@@ -34,6 +33,23 @@ def run(s):
         os.remove(drives)
 
 
+def read_question(w, box):
+    """The text of a storage card question, read once the box shows it to its last line:
+    a box may be mapped a moment before its text is drawn."""
+    wait_for("the question to be drawn", lambda: w.screen.geometry(box)[2] > 50, 10)
+    left, top, width, height = w.screen.geometry(box)
+    read = []
+
+    def whole():
+        read.append(w.screen.read_text("card-question", box, (0, 0, width, height)))
+        return read[-1] if "Set this drive as output storage" in read[-1] else None
+
+    try:
+        return wait_for("the question's last line", whole, 20)
+    except Failure:
+        raise Failure(f"the storage card search shows {read[-1]!r}, expected a question about a drive") from None
+
+
 def copy_to_card(s, clips, converted, card):
     w = s.main_window("vidmora", "Vidmora")
     w.choose_folder("cmdInput", "Clips")
@@ -50,13 +66,11 @@ def copy_to_card(s, clips, converted, card):
     # are passed over with No until the question names G:.
     while True:
         box = w.wait_message_box(10)
-        time.sleep(0.5)
-        left, top, width, height = w.screen.geometry(box)
-        question = w.screen.read_text("card-question", box, (0, 0, width, height))
+        question = read_question(w, box)
         s.log(f"question: {question!r}")
         if "Drive: G" in question:
             break
-        if "Drive:" not in question or "Set this drive as output storage" not in question:
+        if "Drive:" not in question:
             raise Failure(f"the storage card search shows {question!r}, expected the question about G:")
         w.answer(box, "Escape")
     if "Set this drive as output storage?" not in question:
@@ -92,11 +106,10 @@ def copy_to_card(s, clips, converted, card):
     titles = w.record_titles()
     w.click("cmdStart")
     w.wait_run_end(outputs, 150)
-    # The copy follows the last file; each copy gets its name only once it is whole.
+    # The copy follows the last file; each copy gets its name only once it is whole, and
+    # the copy step gives the window back once it has ended.
     wait_for("the copies on the card", lambda: all(os.path.exists(path) for path in copies), 60)
-    time.sleep(2)
-    titles.stop()
-    seen = titles.titles()
+    seen = w.wait_run_over(titles)
     s.log(f"captions seen: {seen}; card folder: {sorted(os.listdir(card))}")
     w.check_run_captions(seen, files=2)
     w.screen.shot("card-copied", w.id)

@@ -8,7 +8,6 @@ long as its own source."""
 import filecmp
 import os
 import shutil
-import time
 
 from e2elib import media
 from e2elib.screen import Failure
@@ -49,9 +48,7 @@ def run(s):
     titles = w.record_titles()
     w.click("cmdStart")
     w.wait_run_end([os.path.join(clips, name) for name in outputs], 240)
-    time.sleep(1)
-    titles.stop()
-    w.check_run_captions(titles.titles(), files=4)
+    w.check_run_captions(w.wait_run_over(titles), files=4)
     w.screen.shot("one-folder-done", w.id)
     if w.message_boxes():
         raise Failure("a message came up after the run")
