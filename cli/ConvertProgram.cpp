@@ -23,6 +23,7 @@ namespace {
 
 constexpr int usageStatus = 2;
 constexpr int failedStatus = 1;
+constexpr int interruptedStatus = 130;
 
 void printLine(std::FILE* stream, const QString& text)
 {
@@ -100,7 +101,8 @@ ReportForm reportForm(const ConvertOptions& options)
     return ::isatty(STDOUT_FILENO) ? ReportForm::Terminal : ReportForm::Plain;
 }
 
-int convert(const DriveMap& drives, const ConvertOptions& options)
+int convert(const DriveMap& drives, const ConvertOptions& options, TerminationSignals& endSignals,
+            const bool& endRequested)
 {
     std::shared_ptr<wm::WMEncProfile> profile;
     try {
@@ -126,19 +128,15 @@ int convert(const DriveMap& drives, const ConvertOptions& options)
         return usageStatus;
     }
 
-    // Ctrl+C, SIGTERM and SIGHUP end the run as Stop ends the window's.
-    std::unique_ptr<TerminationSignals> endSignals;
-    try {
-        endSignals = std::make_unique<TerminationSignals>(nullptr, TerminationSignals::Interrupt::Watched);
-    } catch (const PlatformError& error) {
-        printLine(stderr, QStringLiteral("mora-convert: ") + error.description());
-        return failedStatus;
-    }
+    // A signal that came while the command was starting ends it before any file begins.
+    QCoreApplication::processEvents();
+    if (endRequested)
+        return interruptedStatus;
 
     SystemClock clock;
     const std::unique_ptr<ConvertReport> report = makeConvertReport(reportForm(options), stdout, stderr);
     ConvertRun run(drives, clock, *report, options, profile);
-    QObject::connect(endSignals.get(), &TerminationSignals::terminationRequested, &run, &ConvertRun::stop);
+    QObject::connect(&endSignals, &TerminationSignals::terminationRequested, &run, &ConvertRun::stop);
     int status = failedStatus;
     QObject::connect(&run, &ConvertRun::finished, &run, [&status](int exitStatus) {
         status = exitStatus;
@@ -171,6 +169,19 @@ int runConvertProgram(int argc, char** argv)
         return 0;
     }
 
+    // Ctrl+C, SIGTERM and SIGHUP end the run as Stop ends the window's; they are watched
+    // from the start, so that one that comes while the command starts up ends it too.
+    std::unique_ptr<TerminationSignals> endSignals;
+    try {
+        endSignals = std::make_unique<TerminationSignals>(nullptr, TerminationSignals::Interrupt::Watched);
+    } catch (const PlatformError& error) {
+        printLine(stderr, QStringLiteral("mora-convert: ") + error.description());
+        return failedStatus;
+    }
+    bool endRequested = false;
+    QObject::connect(endSignals.get(), &TerminationSignals::terminationRequested, endSignals.get(),
+                     [&endRequested] { endRequested = true; });
+
     // Started from the system package, the command works in the user's prefix, laid out
     // as the window programs lay it out.
     const sharedinstall::StartLayout layout =
@@ -182,7 +193,7 @@ int runConvertProgram(int argc, char** argv)
         const DriveMap drives = DriveMap::fromHost();
         if (options.action == ConvertOptions::Action::ListProfiles)
             return listProfiles(drives);
-        return convert(drives, options);
+        return convert(drives, options, *endSignals, endRequested);
     } catch (const PlatformError& error) {
         printLine(stderr, QStringLiteral("mora-convert: ") + error.description());
         return failedStatus;

@@ -31,6 +31,8 @@ public:
     // node was clicked), Cancel, Escape and the close box the program folder; nothing
     // when the dialog went without an answer.
     std::optional<QString> askFolder();
+    // The answer given since the dialog was last asked; nothing before one is given.
+    const std::optional<QString>& answer() const { return m_answer; }
 
     void cmd_Click(int index);
 

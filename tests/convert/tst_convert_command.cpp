@@ -248,10 +248,11 @@ private slots:
         arguments << "long.vob" << "next.vob";
         bool sent = false;
         const CommandResult result = command.runWatching(arguments, [&](const QJsonObject& event, QProcess& process) {
-            // Encoding: once some of the picture is written. Analysis: right at the start,
-            // long before the analysis of 40 s can be through.
+            // Encoding: once a second of the file is written (the header alone comes
+            // first). Analysis: right at the start, long before the analysis of 40 s can
+            // be through.
             const bool now = twoPass ? event.value("event") == "started"
-                                     : event.value("event") == "progress" && event.value("bytes").toDouble() > 0;
+                                     : event.value("event") == "progress" && event.value("media_seconds").toDouble() >= 1.0;
             if (now && !sent) {
                 sent = true;
                 ::kill(pid_t(process.processId()), signalNumber);

@@ -386,9 +386,8 @@ void AccessibilityTest::folderDialogButtonsAnswerReturn()
     QTRY_VERIFY(dialog.cmd[0]->hasFocus());
     QTest::keyClick(dialog.cmd[0], Qt::Key_Backtab);
     QTRY_VERIFY(dialog.cmd[1]->hasFocus());
-    window.form.Module1.strFolder = QStringLiteral("C:\\Earlier\\");
     QTest::keyClick(dialog.cmd[1], Qt::Key_Return);
-    QCOMPARE(window.form.Module1.strFolder, window.test.services.programFolder);
+    QCOMPARE(dialog.answer(), std::optional<QString>(window.test.services.programFolder));
     QVERIFY(dialog.isHidden());
 }
 
