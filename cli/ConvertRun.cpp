@@ -54,9 +54,10 @@ ConvertRun::ConvertRun(const DriveMap& drives, Clock& clock, ConvertReport& repo
         source.windows = m_drives.toWindowsPath(source.host);
         m_sources.push_back(source);
     }
-    if (!m_options.outputFolder.isEmpty())
-        m_outputFolderWindows =
-            m_drives.toWindowsPath(QDir::cleanPath(QDir::current().absoluteFilePath(m_options.outputFolder)));
+    if (!m_options.outputFolder.isEmpty()) {
+        m_outputFolderHost = QDir::cleanPath(QDir::current().absoluteFilePath(m_options.outputFolder));
+        m_outputFolderWindows = m_drives.toWindowsPath(m_outputFolderHost);
+    }
 
     QStringList sourcePaths;
     for (const Source& source : m_sources)
@@ -262,7 +263,7 @@ QString ConvertRun::hostText(int index, QString message) const
     if (!output.isEmpty())
         names.append({output, m_drives.toHostPath(output)});
     if (!m_outputFolderWindows.isEmpty())
-        names.append({m_outputFolderWindows, QDir::cleanPath(QDir::current().absoluteFilePath(m_options.outputFolder))});
+        names.append({m_outputFolderWindows, m_outputFolderHost});
     names.append({folderOf(source.windows), QFileInfo(source.host).path()});
     // The longest first, so that a folder never replaces part of a file's path.
     std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });

@@ -60,6 +60,7 @@ private:
     ConvertOptions m_options;
     std::shared_ptr<wm::WMEncProfile> m_profile;
     bool m_video;
+    QString m_outputFolderHost;      // -o made absolute; empty: beside each source
     QString m_outputFolderWindows;
     std::vector<Source> m_sources;
     std::unique_ptr<RunOutputs> m_outputs;
