@@ -14,11 +14,11 @@
 #include "app/DeliverableConstants.h"
 #include "app/Form1.h"
 #include "app/controls/FileListBox.h"
-#include "common/TestServices.h"
+#include "helpers/TestWindow.h"
 #include "moraengine/MediaLength.h"
 #include "platform/PlatformError.h"
 #include "platform/host/FileSystemObject.h"
-#include "support/TestPrefix.h"
+#include "helpers/TestPrefix.h"
 
 #include <QAction>
 #include <QApplication>
@@ -109,9 +109,10 @@ int main(int argc, char** argv)
     if (options.dvd.isEmpty() || !QFileInfo(options.dvd).isFile())
         return fail("usage: mora_bench_window --dvd HOSTPATH [--files N]");
 
-    moratest::TestPrefix prefix;
-    if (!prefix.isValid())
-        return fail("the temporary prefix could not be laid out");
+    // The window as start-up leaves it: the file-system object and the system drive.
+    TestWindow window(vidmoraConstants(), TestWindow::Start::Bare);
+    const moratest::TestPrefix& prefix = window.prefix();
+    Form1& form = window.form();
     prefix.installShippedProfiles();
     // The DVD file by a link in a folder of its own, so that the list shows it alone.
     const QString dvdFolder = prefix.driveC(QStringLiteral("DVD"));
@@ -127,13 +128,6 @@ int main(int argc, char** argv)
             return fail("the list's files could not be made");
     }
 
-    ScriptedMessageBoxes boxes;
-    FakeClock clock;
-    RecordingProgramStarter starter;
-    Services services = prefix.windowServices(boxes, clock, starter);
-    Form1 form(vidmoraConstants(), services);
-    form.objFSO = std::make_unique<FileSystemObject>(prefix.drives());
-    form.Module1.strSystemDrive = prefix.systemDrive();
     try {
         form.Encoder = wm::CreateEncoder(prefix.drives(), prefix.systemDrive());
         form.objProfiles = form.Encoder->ProfileCollection();

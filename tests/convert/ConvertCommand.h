@@ -4,7 +4,7 @@
 // XDG_DATA_HOME holds "mora", a link to the prefix), with what it printed and its exit
 // status kept for the test.
 
-#include "support/TestPrefix.h"
+#include "helpers/TestPrefix.h"
 
 #include <QJsonObject>
 #include <QList>

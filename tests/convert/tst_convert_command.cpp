@@ -2,9 +2,9 @@
 // and with which exit status, its JSON events, and Ctrl+C in the middle of a file.
 #include "ConvertCommand.h"
 
-#include "support/MediaCheck.h"
-#include "support/MediaFixtures.h"
-#include "common/MountedFileSystem.h"
+#include "helpers/MediaCheck.h"
+#include "helpers/MediaFixtures.h"
+#include "helpers/MountedFileSystem.h"
 
 #include <QDir>
 #include <QFile>

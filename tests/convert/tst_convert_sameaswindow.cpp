@@ -3,7 +3,7 @@
 #include "ConvertCommand.h"
 #include "encode/RunWindow.h"
 
-#include "common/UserClicks.h"
+#include "helpers/UserClicks.h"
 
 #include "app/controls/OptionButton.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/controls/FileListBox.h"
 #include "app/controls/PictureButton.h"
-#include "common/TestFiles.h"
+#include "helpers/TestFiles.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -23,42 +23,35 @@ void writeSettings(const moratest::TestPrefix& prefix, const Deliverable& progra
 } // namespace
 
 RunWindow::RunWindow(const Deliverable& program, const QString& profileName)
-    : m_profileName(profileName.isEmpty() ? defaultProfile(program) : profileName)
+    : TestWindow(program)
+    , m_profileName(profileName.isEmpty() ? defaultProfile(program) : profileName)
 {
-    if (!m_prefix.isValid())
-        qFatal("The temporary prefix could not be laid out.");
     // As on a machine where the profiles were set up and the profile chosen before: the
     // window's own start-up then binds the encoder, fills the profile list and chooses
     // the profile, so a run goes through the binding the program makes.
-    m_prefix.installShippedProfiles();
-    writeSettings(m_prefix, program, m_profileName);
+    prefix().installShippedProfiles();
+    writeSettings(prefix(), program, m_profileName);
     QDir().mkpath(inputFolder());
     QDir().mkpath(outputFolder());
 
-    m_services = m_prefix.windowServices(m_boxes, m_clock, m_starter);
-    m_form = std::make_unique<Form1>(program, m_services);
-    m_form->Form_Load();
-    if (!m_boxes.boxes().isEmpty())
-        qFatal("Start-up showed a message: %s", qPrintable(m_boxes.texts().join(QStringLiteral(" / "))));
-    if (!m_form->objProfile || m_form->objProfile->Name() != m_profileName
-        || m_form->Combo1->currentText() != m_profileName)
+    form().Form_Load();
+    if (!boxes().boxes().isEmpty())
+        qFatal("Start-up showed a message: %s", qPrintable(boxes().texts().join(QStringLiteral(" / "))));
+    if (!form().objProfile || form().objProfile->Name() != m_profileName
+        || form().Combo1->currentText() != m_profileName)
         qFatal("Start-up did not choose the profile %s.", qPrintable(m_profileName));
 
     pointListsAtFolders();
-    m_form->show();
-    if (!QTest::qWaitForWindowExposed(m_form.get()))
-        qWarning("The window was not exposed.");
+    show();
 }
-
-RunWindow::~RunWindow() = default;
 
 QString RunWindow::defaultProfile(const Deliverable& program)
 {
     return program.hasVideo ? QStringLiteral("Rizuru ROR Low CBR") : QStringLiteral("Rizoze VOZ Low CBR");
 }
 
-QString RunWindow::inputFolder() const { return m_prefix.driveC(QStringLiteral("In")); }
-QString RunWindow::outputFolder() const { return m_prefix.driveC(QStringLiteral("Out")); }
+QString RunWindow::inputFolder() const { return prefix().driveC(QStringLiteral("In")); }
+QString RunWindow::outputFolder() const { return prefix().driveC(QStringLiteral("Out")); }
 
 void RunWindow::addSource(moratest::Fixture fixture, const QString& name)
 {
@@ -66,31 +59,31 @@ void RunWindow::addSource(moratest::Fixture fixture, const QString& name)
     QFile::remove(target);
     if (!QFile::copy(moratest::mediaFixture(fixture), target))
         qFatal("Cannot copy a fixture to %s", qPrintable(target));
-    m_form->File1->Refresh();
+    form().File1->Refresh();
 }
 
 void RunWindow::pointListsAtFolders(bool outputIntoInputFolder)
 {
-    m_form->File1->setPath(QStringLiteral("C:\\In"));
-    m_form->File2->setPath(outputIntoInputFolder ? QStringLiteral("C:\\In") : QStringLiteral("C:\\Out"));
+    form().File1->setPath(QStringLiteral("C:\\In"));
+    form().File2->setPath(outputIntoInputFolder ? QStringLiteral("C:\\In") : QStringLiteral("C:\\Out"));
 }
 
 void RunWindow::select(const QStringList& names)
 {
-    FileListBox* list = m_form->File1;
+    FileListBox* list = form().File1;
     for (int index = 0; index < list->ListCount(); ++index)
         list->setSelected(index, names.contains(list->List(index)));
 }
 
 void RunWindow::clickStart()
 {
-    QTest::mouseClick(m_form->cmdStart, Qt::LeftButton);
+    QTest::mouseClick(form().cmdStart, Qt::LeftButton);
 }
 
 void RunWindow::onState(int state, std::function<void()> action)
 {
     auto once = std::make_shared<QMetaObject::Connection>();
-    *once = QObject::connect(m_form->Encoder.get(), &wm::WMEncoder::OnStateChange, m_form.get(),
+    *once = QObject::connect(form().Encoder.get(), &wm::WMEncoder::OnStateChange, &form(),
                              [state, action, once](int reported) {
                                  if (reported != state)
                                      return;
@@ -101,12 +94,12 @@ void RunWindow::onState(int state, std::function<void()> action)
 
 void RunWindow::whenEncoded(double seconds, std::function<void()> action, const QString& onlyForSource)
 {
-    auto* poll = new QTimer(m_form.get());
+    auto* poll = new QTimer(&form());
     poll->setInterval(20);
-    QObject::connect(poll, &QTimer::timeout, m_form.get(), [this, poll, seconds, action, onlyForSource] {
-        if (!onlyForSource.isEmpty() && m_form->Module1.strSourceFile != onlyForSource)
+    QObject::connect(poll, &QTimer::timeout, &form(), [this, poll, seconds, action, onlyForSource] {
+        if (!onlyForSource.isEmpty() && form().Module1.strSourceFile != onlyForSource)
             return;
-        const qint64 written = m_form->Encoder->Statistics()->archiveStatistics().ArchiveDurationRaw;
+        const qint64 written = form().Encoder->Statistics()->archiveStatistics().ArchiveDurationRaw;
         if (written < qint64(seconds * 1000.0))
             return;
         poll->stop();

@@ -1,33 +1,24 @@
 #pragma once
 
-// A real main window bound to the real engine in a temporary prefix by its own start-up,
+// The real main window of TestWindow bound to the real engine by its own start-up,
 // with an input folder C:\In and an output folder C:\Out, scripted message boxes and a
 // set clock. Sources are copied from the generated media fixtures under the names a
 // test gives.
 
-#include "app/DeliverableConstants.h"
-#include "app/Form1.h"
-#include "common/TestServices.h"
-#include "support/MediaFixtures.h"
-#include "support/TestPrefix.h"
+#include "helpers/MediaFixtures.h"
+#include "helpers/TestWindow.h"
 
 #include <QStringList>
 #include <functional>
-#include <memory>
 
-class RunWindow {
+class RunWindow : public TestWindow {
 public:
     // Runs the window's start-up over a prefix whose profiles are set up and whose
     // settings file names the profile, one pass, no size estimate and no first run:
     // start-up binds "SG_1" with the program's sources, fills the profile list and
     // chooses the profile. Ends the test program when start-up does not get there.
     explicit RunWindow(const Deliverable& program, const QString& profileName = QString());
-    ~RunWindow();
 
-    Form1& form() { return *m_form; }
-    ScriptedMessageBoxes& boxes() { return m_boxes; }
-    FakeClock& clock() { return m_clock; }
-    const moratest::TestPrefix& prefix() const { return m_prefix; }
     QString profileName() const { return m_profileName; }
 
     // Host folders of C:\In and C:\Out.
@@ -55,13 +46,7 @@ public:
     static QString defaultProfile(const Deliverable& program);
 
 private:
-    moratest::TestPrefix m_prefix;
-    ScriptedMessageBoxes m_boxes;
-    FakeClock m_clock;
-    RecordingProgramStarter m_starter;
-    Services m_services;
     QString m_profileName;
-    std::unique_ptr<Form1> m_form;
 };
 
 // Bytes of a file, for checking that a source is left as it was.

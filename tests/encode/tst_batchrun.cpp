@@ -4,8 +4,8 @@
 #include "app/controls/Colours.h"
 #include "app/controls/FileListBox.h"
 #include "app/controls/PictureButton.h"
-#include "support/MediaCheck.h"
-#include "common/TestFiles.h"
+#include "helpers/MediaCheck.h"
+#include "helpers/TestFiles.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 #include "app/controls/Colours.h"
 #include "app/controls/FileListBox.h"
 #include "app/controls/PictureButton.h"
-#include "common/Programs.h"
+#include "helpers/Programs.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -53,8 +53,8 @@ void EncoderStateTest::stateChanges()
     QFETCH(QString, program);
     QFETCH(int, state);
 
-    TestServices test;
-    Form1 form(byTitle(program), test.services);
+    TestWindow window(byTitle(program));
+    Form1& form = window.form();
     // A state event overwrites whatever stage the animation has reached.
     form.setWindowTitle(program + QStringLiteral(" - running ."));
     form.Encoder_OnStateChange(state);

@@ -5,8 +5,8 @@
 // tst_batchrun's failingFileEndsTheRun run over such an older output.)
 #include "RunWindow.h"
 
-#include "support/MediaCheck.h"
-#include "common/TestFiles.h"
+#include "helpers/MediaCheck.h"
+#include "helpers/TestFiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,9 +3,9 @@
 #include "RunWindow.h"
 
 #include "app/controls/FileListBox.h"
-#include "support/MediaCheck.h"
-#include "common/FfmpegRunner.h"
-#include "common/TestFiles.h"
+#include "helpers/MediaCheck.h"
+#include "helpers/FfmpegRunner.h"
+#include "helpers/TestFiles.h"
 
 #include <QDir>
 #include <QFile>

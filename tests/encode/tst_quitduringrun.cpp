@@ -2,8 +2,8 @@
 // program: the run stops the file under way, starts no other, and the loop ends.
 #include "RunWindow.h"
 
-#include "common/HangGuard.h"
-#include "support/MediaCheck.h"
+#include "helpers/HangGuard.h"
+#include "helpers/MediaCheck.h"
 
 #include <QApplication>
 #include <QDir>

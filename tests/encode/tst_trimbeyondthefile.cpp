@@ -3,8 +3,8 @@
 #include "RunWindow.h"
 
 #include "app/controls/PictureButton.h"
-#include "support/MediaCheck.h"
-#include "common/TestFiles.h"
+#include "helpers/MediaCheck.h"
+#include "helpers/TestFiles.h"
 
 #include <QCheckBox>
 #include <QDir>

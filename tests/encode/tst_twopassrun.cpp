@@ -2,13 +2,13 @@
 // engine's sources, the read-outs follow the analysis pass, and a Stop during that pass.
 #include "RunWindow.h"
 
-#include "common/UserClicks.h"
+#include "helpers/UserClicks.h"
 
 #include "app/controls/FileListBox.h"
 #include "app/controls/OptionButton.h"
 #include "app/controls/PictureButton.h"
-#include "support/MediaCheck.h"
-#include "common/TestFiles.h"
+#include "helpers/MediaCheck.h"
+#include "helpers/TestFiles.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "platform/PlatformError.h"
 #include "platform/encoder/EncoderBinding.h"
-#include "support/MediaCheck.h"
-#include "support/MediaFixtures.h"
-#include "support/TestPrefix.h"
+#include "helpers/MediaCheck.h"
+#include "helpers/MediaFixtures.h"
+#include "helpers/TestPrefix.h"
 
 #include <QDir>
 #include <QEventLoop>

@@ -1,7 +1,7 @@
 #include "platform/PlatformError.h"
 #include "platform/encoder/MediaPlayer.h"
-#include "support/MediaFixtures.h"
-#include "support/TestPrefix.h"
+#include "helpers/MediaFixtures.h"
+#include "helpers/TestPrefix.h"
 
 #include <QtTest>
 

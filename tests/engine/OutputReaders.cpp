@@ -1,7 +1,7 @@
 #include "OutputReaders.h"
 
-#include "common/FfmpegRunner.h"
-#include "common/TestFiles.h"
+#include "helpers/FfmpegRunner.h"
+#include "helpers/TestFiles.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -4,9 +4,9 @@
 #include "AsfPicture.h"
 #include "CoverPicture.h"
 #include "OutputReaders.h"
-#include "common/FfmpegRunner.h"
-#include "common/TestFiles.h"
-#include "support/MediaCheck.h"
+#include "helpers/FfmpegRunner.h"
+#include "helpers/TestFiles.h"
+#include "helpers/MediaCheck.h"
 
 #include <QTemporaryDir>
 #include <QtEndian>

@@ -4,9 +4,9 @@
 // ffprobe, GStreamer, MediaInfo and the ASF layout itself.
 #include "EngineRun.h"
 #include "OutputReaders.h"
-#include "common/TestFiles.h"
-#include "support/MediaCheck.h"
-#include "support/MediaTags.h"
+#include "helpers/TestFiles.h"
+#include "helpers/MediaCheck.h"
+#include "helpers/MediaTags.h"
 
 #include <QDir>
 #include <QImage>

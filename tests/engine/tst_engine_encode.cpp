@@ -1,9 +1,9 @@
 #include "EngineRun.h"
-#include "common/FfmpegRunner.h"
+#include "helpers/FfmpegRunner.h"
 #include "moraengine/ProfileFormat.h"
-#include "support/MediaCheck.h"
-#include "support/MediaFixtures.h"
-#include "support/ReadOnlyFolder.h"
+#include "helpers/MediaCheck.h"
+#include "helpers/MediaFixtures.h"
+#include "helpers/ReadOnlyFolder.h"
 
 #include <QDir>
 #include <QFile>

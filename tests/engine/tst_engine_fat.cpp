@@ -5,11 +5,11 @@
 // file by a second hidden file, which replaces the first only when whole.
 #include "EngineRun.h"
 #include "OutputReaders.h"
-#include "common/MountedFileSystem.h"
-#include "common/TestFiles.h"
-#include "support/MediaCheck.h"
-#include "support/MediaFixtures.h"
-#include "support/MediaTags.h"
+#include "helpers/MountedFileSystem.h"
+#include "helpers/TestFiles.h"
+#include "helpers/MediaCheck.h"
+#include "helpers/MediaFixtures.h"
+#include "helpers/MediaTags.h"
 
 #include <QDir>
 #include <QRegularExpression>

@@ -3,8 +3,8 @@
 // alone still refuses such a file.
 #include "EngineRun.h"
 #include "OutputReaders.h"
-#include "support/MediaCheck.h"
-#include "support/MediaFixtures.h"
+#include "helpers/MediaCheck.h"
+#include "helpers/MediaFixtures.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

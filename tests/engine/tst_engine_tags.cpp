@@ -2,8 +2,8 @@
 // (ID3v2.3, ID3v2.4, ID3v1, RIFF INFO, ASF), encoded by the engine and the output's tags
 // read back by ffprobe.
 #include "EngineRun.h"
-#include "support/MediaFixtures.h"
-#include "support/MediaTags.h"
+#include "helpers/MediaFixtures.h"
+#include "helpers/MediaTags.h"
 
 #include <QFile>
 #include <QTemporaryDir>

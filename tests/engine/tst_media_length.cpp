@@ -1,6 +1,6 @@
 #include "moraengine/MediaLength.h"
-#include "support/MediaCheck.h"
-#include "support/MediaFixtures.h"
+#include "helpers/MediaCheck.h"
+#include "helpers/MediaFixtures.h"
 
 #include <QtTest>
 

@@ -5,9 +5,9 @@
 #include "EngineRun.h"
 #include "engine/src/PictureFitting.h"
 
-#include "common/FfmpegRunner.h"
-#include "common/TestFiles.h"
-#include "support/MediaFixtures.h"
+#include "helpers/FfmpegRunner.h"
+#include "helpers/TestFiles.h"
+#include "helpers/MediaFixtures.h"
 
 #include <QFile>
 #include <QTemporaryDir>

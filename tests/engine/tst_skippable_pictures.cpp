@@ -4,7 +4,7 @@
 #include "EngineRun.h"
 #include "engine/src/SkippablePictures.h"
 
-#include "common/FfmpegRunner.h"
+#include "helpers/FfmpegRunner.h"
 
 #include <QDir>
 #include <QTemporaryDir>

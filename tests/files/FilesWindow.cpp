@@ -14,26 +14,21 @@
 #include <QTimer>
 
 FilesWindow::FilesWindow(const Deliverable& deliverable)
+    : TestWindow(deliverable, Start::Bare)
 {
-    m_drivesLines.append(QStringLiteral("Z=") + m_test.prefix() + QStringLiteral("/zroot fixed"));
-    QDir(m_test.prefix()).mkpath(QStringLiteral("zroot"));
+    m_drivesLines.append(QStringLiteral("Z=") + prefix().root() + QStringLiteral("/zroot fixed"));
+    QDir(prefix().root()).mkpath(QStringLiteral("zroot"));
     writeDrivesFile();
 
-    m_form = std::make_unique<Form1>(deliverable, m_test.services);
-    // What start-up would have done for these handlers.
-    m_form->objFSO = std::make_unique<FileSystemObject>(*m_test.drives);
-    m_form->File1->setPattern(deliverable.InputPattern);
-    m_form->show();
-    if (!QTest::qWaitForWindowExposed(m_form.get()))
-        qFatal("the window was not shown");
-    m_form->move(600, 500);
+    // The input list's pattern, as start-up sets it for these handlers.
+    form().File1->setPattern(deliverable.InputPattern);
+    show();
+    form().move(600, 500);
 }
-
-FilesWindow::~FilesWindow() = default;
 
 QString FilesWindow::addDrive(QChar letter, const QString& type)
 {
-    const QString folder = m_test.prefix() + QStringLiteral("/drive_") + letter.toLower();
+    const QString folder = prefix().root() + QStringLiteral("/drive_") + letter.toLower();
     QDir().mkpath(folder);
     m_drivesLines.append(QStringLiteral("%1=%2 %3").arg(letter).arg(folder, type));
     writeDrivesFile();
@@ -53,7 +48,7 @@ void FilesWindow::makeFiles(const QString& hostFolder, const QStringList& names)
 void FilesWindow::writeDrivesFile()
 {
     // The drive map reads this file again on every lookup.
-    QFile file(m_test.prefix() + QStringLiteral("/drives"));
+    QFile file(prefix().root() + QStringLiteral("/drives"));
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(m_drivesLines.join(QLatin1Char('\n')).toUtf8() + '\n');
 }
@@ -63,9 +58,9 @@ bool FilesWindow::answerDialog(const std::function<void(Form9&)>& answer, const 
     // The timer fires inside the dialog's own event loop; should the handler not show the
     // dialog, it fires later and must find nothing of this call left.
     auto answered = std::make_shared<bool>(false);
-    Form1* form = m_form.get();
-    QTimer::singleShot(0, form, [form, answer, answered] {
-        Form9* dialog = form->form9;
+    Form1* window = &form();
+    QTimer::singleShot(0, window, [window, answer, answered] {
+        Form9* dialog = window->form9;
         if (!dialog || !dialog->isVisible() || !dialog->isModal())
             return;
         *answered = true;

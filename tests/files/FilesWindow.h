@@ -1,27 +1,19 @@
 #pragma once
 
-#include "app/DeliverableConstants.h"
-#include "app/Form1.h"
-#include "common/TestServices.h"
+#include "helpers/TestWindow.h"
 
 #include <QStringList>
 #include <functional>
-#include <memory>
 
 class Form9;
 class QTreeWidgetItem;
 
-// A real main window over a temporary drive map with a file-system object, shown on the
-// offscreen platform at a known place. Drives are added through the drives file; Z: is a
-// temporary folder so that nothing of the real host is listed.
-class FilesWindow {
+// The real main window of TestWindow with the file-system object start-up gives it, shown
+// at a known place, with the folder and file handlers' own steps. Drives are added through
+// the drives file; Z: is a temporary folder so that nothing of the real host is listed.
+class FilesWindow : public TestWindow {
 public:
     explicit FilesWindow(const Deliverable& deliverable = vidmoraConstants());
-    ~FilesWindow();
-
-    Form1& form() { return *m_form; }
-    ScriptedMessageBoxes& boxes() { return m_test.boxes; }
-    const DriveMap& drives() const { return *m_test.drives; }
 
     // A drive letter over a new folder of the temporary prefix; type as in the drives file.
     // Returns the host folder.
@@ -36,9 +28,7 @@ public:
 private:
     void writeDrivesFile();
 
-    TestServices m_test;
     QStringList m_drivesLines;
-    std::unique_ptr<Form1> m_form;
 };
 
 // The dialog's answers, as the user gives them: expand down to a folder, click it.

@@ -6,7 +6,7 @@
 #include "folderpicker/FolderSource.h"
 #include "folderpicker/Form9.h"
 #include "folderpicker/StalledShare.h"
-#include "common/HangGuard.h"
+#include "helpers/HangGuard.h"
 
 #include "app/controls/FileListBox.h"
 #include "app/controls/PictureButton.h"

@@ -2,7 +2,7 @@
 // and the expected size in kB or MB.
 #include "files/ExpectedSize.h"
 #include "platform/PlatformError.h"
-#include "common/TestFiles.h"
+#include "helpers/TestFiles.h"
 
 #include <QLocale>
 #include <QtTest>

@@ -5,7 +5,7 @@
 
 #include "app/controls/FileListBox.h"
 #include "app/controls/PictureButton.h"
-#include "common/Programs.h"
+#include "helpers/Programs.h"
 
 #include <QDir>
 #include <QLabel>

@@ -3,13 +3,13 @@
 #include "app/DeliverableConstants.h"
 #include "app/Form1.h"
 #include "app/controls/FileListBox.h"
-#include "common/TestServices.h"
+#include "helpers/TestWindow.h"
 #include "moraengine/MediaLength.h"
 #include "moraengine/ProfileFormat.h"
 #include "platform/encoder/MediaPlayer.h"
-#include "support/MediaFixtures.h"
-#include "support/TestPrefix.h"
-#include "common/TestFiles.h"
+#include "helpers/MediaFixtures.h"
+#include "helpers/TestPrefix.h"
+#include "helpers/TestFiles.h"
 
 #include <QAction>
 #include <QFile>
@@ -48,49 +48,41 @@ void writeSettings(const moratest::TestPrefix& prefix, const QString& profileNam
                       program.ProfileSectionKey, profileName, QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0"));
 }
 
-// The real window bound to the engine of a temporary prefix by its own start-up, its
-// profile collection holding two profiles of known audience bit rates, the input list
-// on the fixtures.
-class EstimateWindow {
+// The real window of TestWindow bound to the engine by its own start-up, its profile
+// collection holding two profiles of known audience bit rates, the input list on the
+// fixtures.
+class EstimateWindow : public TestWindow {
 public:
     EstimateWindow()
+        : TestWindow(vidmoraConstants())
     {
-        if (!m_prefix.isValid())
-            qFatal("the temporary prefix could not be laid out");
         for (const auto& [file, name, bitRate] : {std::tuple{"Estimate Medium.prx", "Estimate Medium", 96500},
                                                    std::tuple{"Estimate High.prx", "Estimate High", 300000}})
-            moraengine::saveProfileFile(QFile::encodeName(m_prefix.profilesFolder() + QLatin1Char('/') + file).toStdString(),
+            moraengine::saveProfileFile(QFile::encodeName(prefix().profilesFolder() + QLatin1Char('/') + file).toStdString(),
                                         soundProfile(QString::fromLatin1(name), bitRate));
-        writeSettings(m_prefix, QStringLiteral("Estimate Medium"));
-        m_services = m_prefix.windowServices(m_boxes, m_clock, m_starter);
-        m_form = std::make_unique<Form1>(vidmoraConstants(), m_services);
+        writeSettings(prefix(), QStringLiteral("Estimate Medium"));
         // Start-up binds the encoder, fills the profile list and chooses the saved profile,
         // as when the program starts.
-        m_form->Form_Load();
-        if (!m_boxes.boxes().isEmpty())
-            m_bindError = m_boxes.texts().join(QStringLiteral(" / "));
-        else if (!m_form->Encoder || !m_form->objProfiles)
+        form().Form_Load();
+        if (!boxes().boxes().isEmpty())
+            m_bindError = boxes().texts().join(QStringLiteral(" / "));
+        else if (!form().Encoder || !form().objProfiles)
             m_bindError = QStringLiteral("start-up bound no encoder");
-        else if (!m_form->objProfile || m_form->objProfile->Name() != QLatin1String("Estimate Medium"))
+        else if (!form().objProfile || form().objProfile->Name() != QLatin1String("Estimate Medium"))
             m_bindError = QStringLiteral("start-up did not choose the saved profile");
-        m_form->show();
-        if (!QTest::qWaitForWindowExposed(m_form.get()))
-            qFatal("the window was not shown");
+        show();
     }
-
-    Form1& form() { return *m_form; }
-    const moratest::TestPrefix& prefix() const { return m_prefix; }
 
     // Why start-up did not bind the engine and choose the saved profile; empty when it did.
     QString bindError() const { return m_bindError; }
 
     bool chooseProfile(const QString& name)
     {
-        if (!m_form->objProfiles)
+        if (!form().objProfiles)
             return false;
-        for (int i = 0; i < m_form->objProfiles->Count(); ++i) {
-            if (m_form->objProfiles->Item(i)->Name() == name) {
-                m_form->objProfile = m_form->objProfiles->Item(i);
+        for (int i = 0; i < form().objProfiles->Count(); ++i) {
+            if (form().objProfiles->Item(i)->Name() == name) {
+                form().objProfile = form().objProfiles->Item(i);
                 return true;
             }
         }
@@ -101,9 +93,9 @@ public:
     // Ctrl held when asked.
     bool clickFixture(Fixture fixture, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        FileListBox* list = m_form->File1;
+        FileListBox* list = form().File1;
         const QFileInfo file(moratest::mediaFixture(fixture));
-        const QString folder = m_prefix.drives().toWindowsPath(file.absolutePath());
+        const QString folder = prefix().drives().toWindowsPath(file.absolutePath());
         if (list->Path() != folder)
             list->setPath(folder);
         const QList<QListWidgetItem*> found = list->findItems(file.fileName(), Qt::MatchFixedString);
@@ -115,12 +107,6 @@ public:
     }
 
 private:
-    moratest::TestPrefix m_prefix;
-    ScriptedMessageBoxes m_boxes;
-    FakeClock m_clock;
-    RecordingProgramStarter m_starter;
-    Services m_services;
-    std::unique_ptr<Form1> m_form;
     QString m_bindError;
 };
 

@@ -4,7 +4,7 @@
 #include "folderpicker/DirTree.h"
 #include "folderpicker/ProperCase.h"
 #include "platform/host/FileSystemObject.h"
-#include "support/ReadOnlyFolder.h"
+#include "helpers/ReadOnlyFolder.h"
 
 #include <QListWidget>
 #include <QSignalSpy>

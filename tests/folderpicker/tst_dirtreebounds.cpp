@@ -3,7 +3,7 @@
 #include "DirTreeDriver.h"
 #include "StalledShare.h"
 #include "TempDrives.h"
-#include "common/HangGuard.h"
+#include "helpers/HangGuard.h"
 #include "folderpicker/DirTree.h"
 #include "folderpicker/FolderSource.h"
 

@@ -1,6 +1,6 @@
 // The Mode menu's switch to the other program: the start, the settings of the moment,
 // the end of this program; the item of the running program; a companion that is missing.
-#include "startup/StartupWindow.h"
+#include "startup/StartupPaths.h"
 
 #include "app/controls/OptionButton.h"
 #include "files/FolderDialog.h"
@@ -36,7 +36,7 @@ void CompanionTest::switchStartsTheOtherAndEnds()
     QFETCH(QString, companion);
     QFETCH(QString, settingsFile);
 
-    StartupWindow window(byTitle(program));
+    TestWindow window(byTitle(program));
     Form1& form = window.form();
     form.Form_Load();
     window.boxes().clear();
@@ -82,7 +82,7 @@ void CompanionTest::itemOfTheRunningProgramDoesNothing_data()
 void CompanionTest::itemOfTheRunningProgramDoesNothing()
 {
     QFETCH(QString, program);
-    StartupWindow window(byTitle(program));
+    TestWindow window(byTitle(program));
     Form1& form = window.form();
     form.show();
     QAction* item = form.isVideoProgram() ? form.mnuVideo : form.mnuAudio;
@@ -98,7 +98,7 @@ void CompanionTest::itemOfTheRunningProgramDoesNothing()
 
 void CompanionTest::missingCompanionKeepsThisProgramOpen()
 {
-    StartupWindow window(vidmoraConstants());
+    TestWindow window(vidmoraConstants());
     Form1& form = window.form();
     form.show();
     window.starter().failWith = QStringLiteral("File not found: C:\\Program Files\\Vidmora\\Sonmora.exe");

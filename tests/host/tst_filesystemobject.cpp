@@ -1,11 +1,11 @@
 #include "FakeHost.h"
-#include "support/ReadOnlyFolder.h"
+#include "helpers/ReadOnlyFolder.h"
 
 #include "platform/PlatformError.h"
 #include "platform/host/DriveMap.h"
 #include "platform/host/FileSystemObject.h"
-#include "common/MountedFileSystem.h"
-#include "common/TestFiles.h"
+#include "helpers/MountedFileSystem.h"
+#include "helpers/TestFiles.h"
 
 #include <QtTest>
 #include <functional>

@@ -3,10 +3,10 @@
 // fails with its own message, the old file stays byte for byte, and no temporary file is
 // left in the folder. Then the card copy onto a FAT card, mounted through fusefat.
 #include "FakeHost.h"
-#include "common/MountedFileSystem.h"
-#include "common/TestFiles.h"
+#include "helpers/MountedFileSystem.h"
+#include "helpers/TestFiles.h"
 #include "engine/EngineRun.h"
-#include "support/MediaFixtures.h"
+#include "helpers/MediaFixtures.h"
 
 #include "moraengine/ProfileFormat.h"
 #include "platform/PlatformError.h"

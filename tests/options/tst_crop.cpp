@@ -1,5 +1,5 @@
 // Cropping: the check box, the preset list and the four margin boxes.
-#include "OptionsWindow.h"
+#include "OptionsTyping.h"
 
 #include "app/controls/Colours.h"
 
@@ -90,7 +90,7 @@ private slots:
 
 void CropTest::tickingOpensThePresetList()
 {
-    OptionsWindow window(vidmoraConstants());
+    TestWindow window(vidmoraConstants(), TestWindow::Start::None, TestWindow::View::Shown);
     Form1& form = window.form();
     QVERIFY(!form.Combo2->isVisible());
 
@@ -132,7 +132,7 @@ void CropTest::preset()
     QFETCH(QString, margin);
     QFETCH(bool, cropStaysOn);
 
-    OptionsWindow window(vidmoraConstants());
+    TestWindow window(vidmoraConstants(), TestWindow::Start::None, TestWindow::View::Shown);
     Form1& form = window.form();
     // Margins of 7 everywhere first, so that every preset has something to replace.
     clickIndicator(form.chkCrop);
@@ -160,7 +160,7 @@ void CropTest::preset()
 
 void CropTest::tickingAgainKeepsTheValues()
 {
-    OptionsWindow window(vidmoraConstants());
+    TestWindow window(vidmoraConstants(), TestWindow::Start::None, TestWindow::View::Shown);
     Form1& form = window.form();
     clickIndicator(form.chkCrop);
     QVERIFY(chooseFromList(form.Combo2, QStringLiteral("Widescreen 1,85:1 (28%)")));
@@ -228,7 +228,7 @@ void CropTest::typedText()
     QFETCH(QStringList, valueAfterEachKey);
     QFETCH(QString, text);
 
-    OptionsWindow window(vidmoraConstants());
+    TestWindow window(vidmoraConstants(), TestWindow::Start::None, TestWindow::View::Shown);
     Form1& form = window.form();
     clickIndicator(form.chkCrop);
     QVERIFY(pickEntry(form.Combo2, QStringLiteral("custom")));

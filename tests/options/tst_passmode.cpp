@@ -1,5 +1,5 @@
 // Pass mode and the pre-processing streams, driven by clicks on the real window.
-#include "OptionsWindow.h"
+#include "OptionsTyping.h"
 
 #include "app/controls/ClickLabel.h"
 #include "app/controls/OptionButton.h"
@@ -112,7 +112,7 @@ void PassModeTest::reachingEachState_data()
 void PassModeTest::reachingEachState()
 {
     QFETCH(PassState, state);
-    OptionsWindow window(vidmoraConstants());
+    TestWindow window(vidmoraConstants(), TestWindow::Start::None, TestWindow::View::Shown);
     reach(window.form(), state);
     QCOMPARE(snapshot(window.form()), expected(state));
 }
@@ -153,7 +153,7 @@ void PassModeTest::userAction()
     QFETCH(UserAction, action);
     QFETCH(PassState, to);
 
-    OptionsWindow window(vidmoraConstants());
+    TestWindow window(vidmoraConstants(), TestWindow::Start::None, TestWindow::View::Shown);
     reach(window.form(), from);
     perform(window.form(), action);
     QCOMPARE(snapshot(window.form()), expected(to));
@@ -184,7 +184,7 @@ void PassModeTest::programMadeChange()
     QFETCH(QString, change);
     QFETCH(PassState, to);
 
-    OptionsWindow window(vidmoraConstants());
+    TestWindow window(vidmoraConstants(), TestWindow::Start::None, TestWindow::View::Shown);
     Form1& form = window.form();
     reach(form, from);
     if (change == "select one")
@@ -216,7 +216,7 @@ void PassModeTest::audioProgram()
     QFETCH(bool, onePassSelected);
     QFETCH(int, audioPrePass);
 
-    OptionsWindow window(sonmoraConstants());
+    TestWindow window(sonmoraConstants(), TestWindow::Start::None, TestWindow::View::Shown);
     Form1& form = window.form();
     QVERIFY(!form.chkAudio && !form.chkVideo);
     for (QChar click : clicks)
@@ -238,7 +238,7 @@ void PassModeTest::infoBox()
 {
     QFETCH(bool, video);
     const Deliverable& deliverable = video ? vidmoraConstants() : sonmoraConstants();
-    OptionsWindow window(deliverable);
+    TestWindow window(deliverable, TestWindow::Start::None, TestWindow::View::Shown);
     const QString before = snapshot(window.form());
 
     QTest::mouseClick(window.form().lblPassInfo, Qt::LeftButton);

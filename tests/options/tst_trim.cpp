@@ -1,5 +1,5 @@
 // Trimming: the check box and the two number boxes, typed into key by key.
-#include "OptionsWindow.h"
+#include "OptionsTyping.h"
 
 #include "app/controls/Colours.h"
 
@@ -39,7 +39,7 @@ private slots:
 
 void TrimTest::tickingBeforeTyping()
 {
-    OptionsWindow window(vidmoraConstants());
+    TestWindow window(vidmoraConstants(), TestWindow::Start::None, TestWindow::View::Shown);
     Form1& form = window.form();
     QVERIFY(!form.txtMarkin->isEnabled());
 
@@ -92,7 +92,7 @@ void TrimTest::typedText()
     QFETCH(QStringList, valueAfterEachKey);
     QFETCH(QString, text);
 
-    OptionsWindow window(vidmoraConstants());
+    TestWindow window(vidmoraConstants(), TestWindow::Start::None, TestWindow::View::Shown);
     Form1& form = window.form();
     clickIndicator(form.chkTrim);
     const TrimBox trim = trimBox(form, which);
@@ -114,7 +114,7 @@ void TrimTest::typedText()
 
 void TrimTest::untickingKeepsTextsAndValues()
 {
-    OptionsWindow window(vidmoraConstants());
+    TestWindow window(vidmoraConstants(), TestWindow::Start::None, TestWindow::View::Shown);
     Form1& form = window.form();
     clickIndicator(form.chkTrim);
     typeKeys(form.txtMarkin, QStringLiteral("15"));
@@ -150,7 +150,7 @@ void TrimTest::untickingKeepsTextsAndValues()
 
 void TrimTest::audioProgramTrims()
 {
-    OptionsWindow window(sonmoraConstants());
+    TestWindow window(sonmoraConstants(), TestWindow::Start::None, TestWindow::View::Shown);
     Form1& form = window.form();
     clickIndicator(form.chkTrim);
     typeKeys(form.txtMarkin, QStringLiteral("-8"));

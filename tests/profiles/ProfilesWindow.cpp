@@ -10,28 +10,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
-ProfilesWindow::ProfilesWindow(const Deliverable& deliverable, Start start)
-{
-    if (!m_prefix.isValid())
-        qFatal("the temporary prefix could not be laid out");
-    m_services = m_prefix.windowServices(m_boxes, m_clock, m_starter);
-    m_form = std::make_unique<Form1>(deliverable, m_services);
-    if (start == Start::Load) {
-        m_form->Form_Load();
-    } else {
-        m_form->objFSO = std::make_unique<FileSystemObject>(m_prefix.drives());
-        m_form->Module1.strSystemDrive = m_prefix.systemDrive();
-    }
-    m_form->show();
-    if (!QTest::qWaitForWindowExposed(m_form.get()))
-        qFatal("the window was not shown");
-}
-
-ProfilesWindow::~ProfilesWindow() = default;
-
 bool ProfilesWindow::pick(const QString& entry)
 {
-    QComboBox* list = m_form->Combo1;
+    QComboBox* list = form().Combo1;
     const int index = list->findText(entry, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index < 0)
         return false;
@@ -46,11 +27,11 @@ bool ProfilesWindow::pick(const QString& entry)
     return activated.count() == 1 && activated.first().first().toInt() == index;
 }
 
-QStringList ProfilesWindow::entries() const
+QStringList ProfilesWindow::entries()
 {
     QStringList texts;
-    for (int i = 0; i < m_form->Combo1->count(); ++i)
-        texts.append(m_form->Combo1->itemText(i));
+    for (int i = 0; i < form().Combo1->count(); ++i)
+        texts.append(form().Combo1->itemText(i));
     return texts;
 }
 

@@ -1,46 +1,25 @@
 #pragma once
 
-#include "app/DeliverableConstants.h"
-#include "app/Form1.h"
-#include "common/TestServices.h"
+#include "helpers/TestWindow.h"
 #include "moraengine/ProfileData.h"
-#include "support/MediaCheck.h"
-#include "support/TestPrefix.h"
+#include "helpers/MediaCheck.h"
+#include "helpers/TestPrefix.h"
 
 #include <QStringList>
-#include <memory>
 
-// The real main window over a temporary prefix with the real engine installed, shown on
-// the offscreen platform, with scripted message boxes, a set clock and a recording
-// program starter. The program folder is C:\Program Files\Vidmora with the shipped
-// profiles of both programs.
-class ProfilesWindow {
+// The real main window of TestWindow, shown, with the profile list's own steps: an entry
+// picked as a user picks it, the list's entries.
+class ProfilesWindow : public TestWindow {
 public:
-    enum class Start {
-        Load,    // runs the window's load step: bound to the engine, the list filled
-        Bare,    // only the file-system object and the system drive, as start-up sets them
-    };
-
-    explicit ProfilesWindow(const Deliverable& deliverable, Start start = Start::Load);
-    ~ProfilesWindow();
-
-    Form1& form() { return *m_form; }
-    const moratest::TestPrefix& prefix() const { return m_prefix; }
-    ScriptedMessageBoxes& boxes() { return m_boxes; }
-    RecordingProgramStarter& starter() { return m_starter; }
+    explicit ProfilesWindow(const Deliverable& deliverable, Start start = Start::Load)
+        : TestWindow(deliverable, start, View::Shown)
+    {
+    }
 
     // Opens the list and clicks the entry, as a user picks it. False when the list has no
     // such entry or the click did not reach it.
     bool pick(const QString& entry);
-    QStringList entries() const;
-
-private:
-    moratest::TestPrefix m_prefix;
-    ScriptedMessageBoxes m_boxes;
-    FakeClock m_clock;
-    RecordingProgramStarter m_starter;
-    Services m_services;
-    std::unique_ptr<Form1> m_form;
+    QStringList entries();
 };
 
 // A profile with video and sound; bit rates in Kbps.

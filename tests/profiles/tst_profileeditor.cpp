@@ -5,8 +5,8 @@
 #include "ProfileEditorWindow.h"
 #include "moraengine/EngineApi.h"
 #include "moraengine/ProfileFormat.h"
-#include "support/MediaCheck.h"
-#include "support/MediaFixtures.h"
+#include "helpers/MediaCheck.h"
+#include "helpers/MediaFixtures.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -5,8 +5,8 @@
 
 #include "app/controls/FileListBox.h"
 #include "platform/PlatformError.h"
-#include "support/MediaFixtures.h"
-#include "common/Programs.h"
+#include "helpers/MediaFixtures.h"
+#include "helpers/Programs.h"
 
 #include <QAction>
 #include <QApplication>

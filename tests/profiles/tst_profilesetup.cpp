@@ -3,8 +3,8 @@
 #include "ProfilesWindow.h"
 
 #include "platform/PlatformError.h"
-#include "common/TestFiles.h"
-#include "common/Programs.h"
+#include "helpers/TestFiles.h"
+#include "helpers/Programs.h"
 
 #include <QDir>
 #include <QFile>

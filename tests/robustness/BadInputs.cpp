@@ -1,9 +1,9 @@
 #include "BadInputs.h"
 
-#include "support/MediaFixtures.h"
+#include "helpers/MediaFixtures.h"
 
-#include "common/FfmpegRunner.h"
-#include "common/TestFiles.h"
+#include "helpers/FfmpegRunner.h"
+#include "helpers/TestFiles.h"
 
 #include <QFile>
 #include <QTest>

@@ -1,9 +1,9 @@
 #include "BadTags.h"
 
-#include "support/MediaFixtures.h"
-#include "support/MediaTags.h"
+#include "helpers/MediaFixtures.h"
+#include "helpers/MediaTags.h"
 
-#include "common/TestFiles.h"
+#include "helpers/TestFiles.h"
 
 #include <QFile>
 #include <QtEndian>

@@ -7,9 +7,9 @@
 #include "app/controls/OptionButton.h"
 #include "app/controls/PictureButton.h"
 #include "encode/RunWindow.h"
-#include "support/MediaCheck.h"
-#include "common/HangGuard.h"
-#include "common/TestFiles.h"
+#include "helpers/MediaCheck.h"
+#include "helpers/HangGuard.h"
+#include "helpers/TestFiles.h"
 
 #include <QComboBox>
 #include <QDir>

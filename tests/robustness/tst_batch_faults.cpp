@@ -6,9 +6,9 @@
 #include "app/controls/OptionButton.h"
 #include "app/controls/PictureButton.h"
 #include "encode/RunWindow.h"
-#include "support/MediaCheck.h"
-#include "support/ReadOnlyFolder.h"
-#include "common/TestFiles.h"
+#include "helpers/MediaCheck.h"
+#include "helpers/ReadOnlyFolder.h"
+#include "helpers/TestFiles.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,8 +3,8 @@
 // tag hides its sound is refused with a message naming it.
 #include "BadTags.h"
 #include "engine/EngineRun.h"
-#include "support/MediaCheck.h"
-#include "support/MediaTags.h"
+#include "helpers/MediaCheck.h"
+#include "helpers/MediaTags.h"
 
 #include <QDir>
 #include <QFile>

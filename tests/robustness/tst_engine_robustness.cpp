@@ -3,10 +3,10 @@
 // the file; nothing half-written is left behind or takes the output's name.
 #include "BadInputs.h"
 #include "FaultSeam.h"
-#include "common/HangGuard.h"
+#include "helpers/HangGuard.h"
 #include "engine/EngineRun.h"
-#include "support/MediaCheck.h"
-#include "support/MediaFixtures.h"
+#include "helpers/MediaCheck.h"
+#include "helpers/MediaFixtures.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // The timer panel: the menu entry, the entry rules of "set", and a tick that finds the
 // armed entry unreadable.
-#include "startup/StartupWindow.h"
+#include "startup/StartupPaths.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -44,7 +44,7 @@ private slots:
 
 void TimerEntryTest::menuShowsAndHidesThePanel()
 {
-    StartupWindow window(vidmoraConstants());
+    TestWindow window(vidmoraConstants());
     Form1& form = window.form();
     form.show();
 
@@ -110,7 +110,7 @@ void TimerEntryTest::setTakesAnEntry()
     QFETCH(QString, shown);
     QFETCH(bool, armed);
 
-    StartupWindow window(sonmoraConstants());
+    TestWindow window(sonmoraConstants());
     Form1& form = window.form();
     form.mnuTimer->trigger();
     form.txtTimer->setText(entry);
@@ -128,7 +128,7 @@ void TimerEntryTest::setTakesAnEntry()
 
 void TimerEntryTest::unreadableArmedEntryStopsTheClockBeforeTheMessage()
 {
-    StartupWindow window(vidmoraConstants());
+    TestWindow window(vidmoraConstants());
     Form1* form = &window.form();
     WatchingBoxes boxes(form);
     window.services().boxes = &boxes;
@@ -160,7 +160,7 @@ void TimerEntryTest::unreadableArmedEntryStopsTheClockBeforeTheMessage()
 
 void TimerEntryTest::closingTheWindowStopsTheClock()
 {
-    StartupWindow window(vidmoraConstants());
+    TestWindow window(vidmoraConstants());
     Form1& form = window.form();
     form.show();
     form.mnuTimer->trigger();

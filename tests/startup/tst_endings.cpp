@@ -2,8 +2,8 @@
 // session manager's end of the session close the window as the user's close does, a box
 // open at that moment included, and the first start's mark is saved as soon as the
 // first start's set-up has copied, so that a program killed later does not ask again.
-#include "ReadOnlyFolder.h"
-#include "StartupWindow.h"
+#include "helpers/ReadOnlyFolder.h"
+#include "StartupPaths.h"
 
 #include "app/ProgramEnding.h"
 #include "app/controls/OptionButton.h"
@@ -42,7 +42,7 @@ const QString builtinProfile = QStringLiteral("Video for broadband (640 x 480, 1
 const QString setupQuestion = QStringLiteral(
     "Rizuru ROR Profiles are not installed completely.\r\nCopy files to Windows Media Encoder directory?");
 
-void installFamily(StartupWindow& window)
+void installFamily(TestWindow& window)
 {
     for (const char* level : {"High", "Low", "Medium"}) {
         for (const char* mode : {"CBR", "VBR"}) {
@@ -55,7 +55,7 @@ void installFamily(StartupWindow& window)
 
 // A returning user's window, shown, whose choices differ from the settings file it read:
 // one pass and the size calculation where the file says two passes and none.
-void showChangedWindow(StartupWindow& window)
+void showChangedWindow(TestWindow& window)
 {
     installFamily(window);
     window.writeFile(vidmoraSettings, settingsFileBytes("[profile]", savedProfile, "0", "2", "0"));
@@ -128,7 +128,7 @@ void EndingsTest::endingClosesTheWindowAsTheUserDoes()
     QFETCH(int, how);
     QFETCH(bool, duringQuestion);
 
-    StartupWindow window(vidmoraConstants());
+    TestWindow window(vidmoraConstants());
     showChangedWindow(window);
     Form1& form = window.form();
     TerminationSignals termination;
@@ -167,7 +167,7 @@ void EndingsTest::requestsWhileTheWindowClosesChangeNothing()
 {
     // The program folder cannot be written, so the unload step reports it in a real box;
     // nobody answers it, and more requests come while it is open.
-    StartupWindow window(vidmoraConstants());
+    TestWindow window(vidmoraConstants());
     showChangedWindow(window);
     Form1& form = window.form();
     QtMessageBoxes realBoxes(&form);
@@ -250,7 +250,7 @@ void EndingsTest::firstStartMarkIsSavedAtTheSetUp()
     QFETCH(QByteArray, fileAfterTheSetUp);
     QFETCH(QStringList, nextStartAsks);
 
-    StartupWindow window(vidmoraConstants());
+    TestWindow window(vidmoraConstants());
     window.writeFile(vidmoraSettings, settingsFileBytes("[profile]", builtinProfile, "0", "2", "1"));
     window.boxes().queueAnswer(answer);
     window.form().Form_Load();
@@ -271,7 +271,7 @@ void EndingsTest::profileSetupFromTheMenuLeavesTheFileToTheClose()
 {
     // After the first start, the set-up from the menu changes no mark: the window's
     // choices reach the file when it closes, as before.
-    StartupWindow window(vidmoraConstants());
+    TestWindow window(vidmoraConstants());
     const QByteArray settings = settingsFileBytes("[profile]", builtinProfile, "0", "2", "0");
     window.writeFile(vidmoraSettings, settings);
     Form1& form = window.form();

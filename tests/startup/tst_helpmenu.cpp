@@ -1,6 +1,6 @@
 // The Help menu: the Info and About boxes, and the download action with and without the
 // encoder's engine file.
-#include "StartupWindow.h"
+#include "StartupPaths.h"
 
 #include "platform/host/ProgramStarter.h"
 
@@ -132,7 +132,7 @@ void HelpMenuTest::textBoxes()
     QFETCH(QString, item);
     QFETCH(QString, text);
 
-    StartupWindow window(byTitle(program));
+    TestWindow window(byTitle(program));
     helpItem(window.form(), item)->trigger();
 
     QCOMPARE(window.boxes().boxes().size(), 1);
@@ -183,7 +183,7 @@ void HelpMenuTest::download()
     QFETCH(QStringList, texts);
     QFETCH(QString, startedProgram);
 
-    StartupWindow window(byTitle(program));
+    TestWindow window(byTitle(program));
     if (!engineInstalled)
         window.prefix().removeEngine();
     Form1& form = window.form();
@@ -225,7 +225,7 @@ void HelpMenuTest::browserThatCannotBeStarted()
     QFETCH(QString, description);
 
     // The real program start, over a drive map without the browser's launcher.
-    StartupWindow window(vidmoraConstants());
+    TestWindow window(vidmoraConstants());
     HostProgramStarter hostStarter(window.drives());
     window.services().starter = &hostStarter;
     window.form().objFSO = std::make_unique<FileSystemObject>(window.drives());

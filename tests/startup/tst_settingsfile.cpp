@@ -1,7 +1,7 @@
 // The settings file: what the writer leaves, byte for byte, and what the reader makes of
 // each file it may find.
-#include "ReadOnlyFolder.h"
-#include "StartupWindow.h"
+#include "helpers/ReadOnlyFolder.h"
+#include "StartupPaths.h"
 
 #include "app/controls/OptionButton.h"
 #include "platform/PlatformError.h"
@@ -30,7 +30,7 @@ QByteArray vidmoraFile(const QString& recalc, const QString& pass, const QString
     return settingsFileBytes("[profile]", "Rizuru ROR Medium CBR", recalc, pass, firstRun);
 }
 
-void prepareFileSystem(StartupWindow& window)
+void prepareFileSystem(TestWindow& window)
 {
     window.form().objFSO = std::make_unique<FileSystemObject>(window.drives());
 }
@@ -132,7 +132,7 @@ void SettingsFileTest::readerCases()
     QFETCH(int, audioPrePass);
     QFETCH(bool, firstRun);
 
-    StartupWindow window(byTitle(program));
+    TestWindow window(byTitle(program));
     if (!fileName.isEmpty())
         window.writeFile(fileName, content);
     Form1& form = window.form();
@@ -195,7 +195,7 @@ void SettingsFileTest::writerLeavesExactBytes()
     QFETCH(QString, fileName);
     QFETCH(QByteArray, bytes);
 
-    StartupWindow window(byTitle(program));
+    TestWindow window(byTitle(program));
     // A longer file from before: nothing of it may survive.
     window.writeFile(fileName, QByteArray(4096, 'x'));
     Form1& form = window.form();
@@ -215,7 +215,7 @@ void SettingsFileTest::writerLeavesExactBytes()
 
 void SettingsFileTest::profileNameWithTrailingBlanksComesBack()
 {
-    StartupWindow window(vidmoraConstants());
+    TestWindow window(vidmoraConstants());
     prepareFileSystem(window);
     window.form().objProfile = std::make_shared<NamedProfile>(" Rizuru ROR Low CBR  ");
     window.form().optOnePass->setValue(true);
@@ -232,7 +232,7 @@ void SettingsFileTest::writerWithoutFileSystemObjectStillWrites()
 {
     // After the file-system object has been released (the companion switch does so
     // before the window unloads) the settings are still saved.
-    StartupWindow window(vidmoraConstants());
+    TestWindow window(vidmoraConstants());
     window.form().objFSO.reset();
     window.form().EditFile();
     QCOMPARE(window.readFile(vidmoraSettings),
@@ -241,7 +241,7 @@ void SettingsFileTest::writerWithoutFileSystemObjectStillWrites()
 
 void SettingsFileTest::unwritableFolderKeepsTheOldFile()
 {
-    StartupWindow window(vidmoraConstants());
+    TestWindow window(vidmoraConstants());
     const QByteArray old = vidmoraFile("1", "1", "1");
     window.writeFile(vidmoraSettings, old);
     prepareFileSystem(window);
@@ -285,7 +285,7 @@ void SettingsFileTest::shippedFilesMarkTheFirstRun()
     // As the writer would leave it for a window with no profile, no size estimate, two-pass.
     QCOMPARE(content, settingsFileBytes(key, "", "0", "2", "1"));
 
-    StartupWindow window(byTitle(program));
+    TestWindow window(byTitle(program));
     window.writeFile(fileName, content);
     Form1& form = window.form();
     prepareFileSystem(window);

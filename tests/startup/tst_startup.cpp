@@ -1,6 +1,6 @@
 // The load and unload steps of the real window over a prefix with the real engine.
-#include "ReadOnlyFolder.h"
-#include "StartupWindow.h"
+#include "helpers/ReadOnlyFolder.h"
+#include "StartupPaths.h"
 
 #include "app/controls/Colours.h"
 #include "app/controls/FileListBox.h"
@@ -61,7 +61,7 @@ QStringList familyProfiles(const QString& family)
 }
 
 // Copies the six shipped profiles of one program into the encoder's profiles folder.
-void installFamily(StartupWindow& window, const QString& family)
+void installFamily(TestWindow& window, const QString& family)
 {
     for (const QString& name : familyProfiles(family)) {
         const QString file = name + ".prx";
@@ -150,7 +150,7 @@ void StartupTest::windowsDirectoryTable()
     QFETCH(QString, systemDrive);
 
     // Without the engine the presence test names the path it built from the drive.
-    StartupWindow window(vidmoraConstants());
+    TestWindow window(vidmoraConstants());
     window.prefix().removeEngine();
     window.services().windowsDirectoryOverride = windowsDirectory;
     window.boxes().setDefaultAnswer(MsgAnswer::No);
@@ -173,7 +173,7 @@ void StartupTest::startWithoutEncoder()
 {
     QFETCH(QString, program);
 
-    StartupWindow window(byTitle(program));
+    TestWindow window(byTitle(program));
     window.prefix().removeEngine();
     // A settings file asking for one-pass, which the failed load step never reads.
     const Deliverable& constants = byTitle(program);
@@ -214,7 +214,7 @@ void StartupTest::startWithoutEncoder()
 
 void StartupTest::presenceYesStartsTheLauncher()
 {
-    StartupWindow window(vidmoraConstants());
+    TestWindow window(vidmoraConstants());
     window.prefix().removeEngine();
     window.boxes().queueAnswer(MsgAnswer::Yes);
     window.boxes().queueAnswer(MsgAnswer::No);
@@ -245,7 +245,7 @@ void StartupTest::unknownWindowsDirectory()
     QFETCH(MsgAnswer, answer);
 
     // The engine is installed, yet the presence test looks for it on no drive.
-    StartupWindow window(vidmoraConstants());
+    TestWindow window(vidmoraConstants());
     HostProgramStarter hostStarter(window.drives());
     window.services().starter = &hostStarter;
     window.services().windowsDirectoryOverride = windowsDirectory;
@@ -286,7 +286,7 @@ void StartupTest::startWithEncoder()
     QFETCH(QString, family);
 
     const Deliverable& constants = byTitle(program);
-    StartupWindow window(constants);
+    TestWindow window(constants);
     installFamily(window, family);
     window.writeFile(programFolder + constants.SettingsFileName,
                      settingsFileBytes(constants.ProfileSectionKey, family + " Medium CBR", "1", "2", "0"));
@@ -340,7 +340,7 @@ void StartupTest::reselection()
     QFETCH(QString, profileName);
     QFETCH(bool, message);
 
-    StartupWindow window(vidmoraConstants());
+    TestWindow window(vidmoraConstants());
     installFamily(window, "Rizuru ROR");
     if (!savedName.isNull())
         window.writeFile(vidmoraSettings, settingsFileBytes("[profile]", savedName, "0", "2", "0"));
@@ -383,7 +383,7 @@ void StartupTest::firstRun()
     QFETCH(QString, firstRunAtExit);
 
     // The profiles folder holds the built-in profiles only until the setup has copied.
-    StartupWindow window(vidmoraConstants());
+    TestWindow window(vidmoraConstants());
     window.writeFile(vidmoraSettings, settingsFileBytes("[profile]", savedName, "0", "2", "1"));
     window.boxes().queueAnswer(answer);
     Form1& form = window.form();
@@ -403,7 +403,7 @@ void StartupTest::firstRun()
 
 void StartupTest::firstRunSetupThatFailsEndsTheLoadStep()
 {
-    StartupWindow window(vidmoraConstants());
+    TestWindow window(vidmoraConstants());
     QVERIFY(QFile::remove(window.prefix().programFolder() + "/Rizuru ROR Medium CBR.prx"));
     window.writeFile(vidmoraSettings, settingsFileBytes("[profile]", builtinProfiles[0], "0", "2", "1"));
     window.boxes().queueAnswer(MsgAnswer::Yes);   // copy the profiles
@@ -420,7 +420,7 @@ void StartupTest::firstRunSetupThatFailsEndsTheLoadStep()
 
 void StartupTest::unloadWritesTheSettings()
 {
-    StartupWindow window(vidmoraConstants());
+    TestWindow window(vidmoraConstants());
     installFamily(window, "Rizuru ROR");
     window.writeFile(vidmoraSettings, settingsFileBytes("[profile]", "Rizuru ROR High CBR", "0", "2", "0"));
     Form1& form = window.form();
@@ -444,7 +444,7 @@ void StartupTest::unloadWritesTheSettings()
 
 void StartupTest::unwritableProgramFolderAtUnload()
 {
-    StartupWindow window(vidmoraConstants());
+    TestWindow window(vidmoraConstants());
     installFamily(window, "Rizuru ROR");
     const QByteArray old = settingsFileBytes("[profile]", "Rizuru ROR High CBR", "0", "2", "0");
     window.writeFile(vidmoraSettings, old);

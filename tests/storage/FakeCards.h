@@ -7,7 +7,7 @@
 // there.
 
 #include "platform/host/FileSystemObject.h"
-#include "support/TestPrefix.h"
+#include "helpers/TestPrefix.h"
 
 #include <QHash>
 #include <QString>

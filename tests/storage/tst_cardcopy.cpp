@@ -1,6 +1,6 @@
 // The copy of one file onto a card on a thread of its own: complete, or nothing of it.
 #include "FakeCards.h"
-#include "common/TestFiles.h"
+#include "helpers/TestFiles.h"
 #include "storage/CardCopy.h"
 
 #include <QDir>

@@ -6,8 +6,8 @@
 #include "app/controls/FileListBox.h"
 #include "app/controls/PictureButton.h"
 #include "encode/RunWait.h"
-#include "support/MediaCheck.h"
-#include "common/TestFiles.h"
+#include "helpers/MediaCheck.h"
+#include "helpers/TestFiles.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "app/controls/FileListBox.h"
 #include "app/controls/PictureButton.h"
 #include "encode/RunWait.h"
-#include "common/TestFiles.h"
+#include "helpers/TestFiles.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 // The storage-card scan and the copy check box on the real window, with cards as
 // temporary folders mapped as removable drives.
 #include "FakeCards.h"
-#include "startup/StartupWindow.h"
+#include "startup/StartupPaths.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -53,7 +53,7 @@ struct ScanWindow {
         QVERIFY(form().storageCard.isEmpty());
     }
 
-    StartupWindow window;
+    TestWindow window;
     FakeCards cards;
 };
 

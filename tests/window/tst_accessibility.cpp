@@ -9,8 +9,8 @@
 #include "app/controls/OptionButton.h"
 #include "app/controls/PictureButton.h"
 #include "app/controls/ReadOutLabel.h"
-#include "common/Programs.h"
-#include "common/TestServices.h"
+#include "helpers/Programs.h"
+#include "helpers/TestWindow.h"
 #include "folderpicker/DirTree.h"
 #include "folderpicker/Form9.h"
 #include "folderpicker/ImageList.h"
@@ -34,16 +34,14 @@ namespace {
 QElapsedTimer sinceStart;
 
 // The window shown and active.
-struct ShownWindow {
-    explicit ShownWindow(const QString& program) : form(byTitle(program), test.services)
+struct ShownWindow : TestWindow {
+    explicit ShownWindow(const QString& program)
+        : TestWindow(byTitle(program))
     {
         sinceStart.start();
-        form.show();
-        QApplication::setActiveWindow(&form);
+        form().show();
+        QApplication::setActiveWindow(&form());
     }
-
-    TestServices test;
-    Form1 form;
 };
 
 QAccessibleInterface* accessibleOf(QWidget* widget)
@@ -147,8 +145,8 @@ void AccessibilityTest::controlsHaveNamesAndRoles()
     QFETCH(int, role);
     QFETCH(QString, name);
     QFETCH(QString, description);
-    TestServices test;
-    Form1 form(byTitle(program), test.services);
+    TestWindow window(byTitle(program));
+    Form1& form = window.form();
     auto* widget = form.findChild<QWidget*>(control);
     QVERIFY2(widget, qPrintable(control));
     QAccessibleInterface* accessible = accessibleOf(widget);
@@ -173,8 +171,8 @@ void AccessibilityTest::everyControlActedOnIsNamed()
     // Whatever takes the focus is acted on, and a screen reader must say what it is; the
     // timer panel is shown for the check, since its controls are hidden until asked for.
     QFETCH(QString, program);
-    TestServices test;
-    Form1 form(byTitle(program), test.services);
+    TestWindow window(byTitle(program));
+    Form1& form = window.form();
     form.frameTimer->setVisible(true);
     if (form.Combo2)
         form.Combo2->setVisible(true);
@@ -199,8 +197,8 @@ void AccessibilityTest::everyControlActedOnIsNamed()
 
 void AccessibilityTest::passModeIsOneGroup()
 {
-    TestServices test;
-    Form1 form(vidmoraConstants(), test.services);
+    TestWindow window(vidmoraConstants());
+    Form1& form = window.form();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QAccessibleInterface* one = accessibleOf(form.optOnePass);
@@ -242,8 +240,8 @@ void AccessibilityTest::spokenTextOfReadOuts()
 void AccessibilityTest::readOutsAnnounceAtAListenersPace()
 {
     ShownWindow window(QStringLiteral("Vidmora"));
-    QVERIFY(QTest::qWaitForWindowExposed(&window.form));
-    auto* status = static_cast<ReadOutLabel*>(window.form.Label5);
+    QVERIFY(QTest::qWaitForWindowExposed(&window.form()));
+    auto* status = static_cast<ReadOutLabel*>(window.form().Label5);
     // What each announcement tells, and when it goes out.
     QList<std::pair<qint64, QString>> told;
     connect(&status->pacer(), &AnnouncementPacer::announced, this, [&] {
@@ -300,8 +298,8 @@ void AccessibilityTest::tabFollowsTheWindowsOrder()
     QFETCH(QString, program);
     QFETCH(QStringList, order);
     ShownWindow window(program);
-    QVERIFY(QTest::qWaitForWindowActive(&window.form));
-    window.form.cmdInput->setFocus(Qt::TabFocusReason);
+    QVERIFY(QTest::qWaitForWindowActive(&window.form()));
+    window.form().cmdInput->setFocus(Qt::TabFocusReason);
     QStringList visited{QApplication::focusWidget()->objectName()};
     for (int step = 1; step < order.size(); ++step) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -317,8 +315,8 @@ void AccessibilityTest::tabFollowsTheWindowsOrder()
 void AccessibilityTest::keysPressTheFocusedControl()
 {
     ShownWindow window(QStringLiteral("Vidmora"));
-    QVERIFY(QTest::qWaitForWindowActive(&window.form));
-    Form1& form = window.form;
+    QVERIFY(QTest::qWaitForWindowActive(&window.form()));
+    Form1& form = window.form();
     // Buttons without a handler of their own here, so that a press starts nothing.
     for (QAbstractButton* button : {static_cast<QAbstractButton*>(form.cmdStop), static_cast<QAbstractButton*>(form.frameOK)}) {
         button->disconnect(&form);
@@ -349,8 +347,8 @@ void AccessibilityTest::keysPressTheFocusedControl()
 void AccessibilityTest::arrowsChooseThePassMode()
 {
     ShownWindow window(QStringLiteral("Vidmora"));
-    QVERIFY(QTest::qWaitForWindowActive(&window.form));
-    Form1& form = window.form;
+    QVERIFY(QTest::qWaitForWindowActive(&window.form()));
+    Form1& form = window.form();
     QSignalSpy onePass(form.optOnePass, &OptionButton::Click);
     form.optTwoPass->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(form.optTwoPass->hasFocus());
@@ -375,8 +373,8 @@ void AccessibilityTest::folderDialogButtonsAnswerReturn()
     // Return on the focused Cancel cancels: the dialog's OK is its default only while no
     // other button has the focus. Tab goes from the tree to Cancel, then to OK.
     ShownWindow window(QStringLiteral("Vidmora"));
-    QVERIFY(QTest::qWaitForWindowActive(&window.form));
-    Form9 dialog(window.form);
+    QVERIFY(QTest::qWaitForWindowActive(&window.form()));
+    Form9 dialog(window.form());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     QTRY_VERIFY(dialog.DirTree1->treeView()->hasFocus());
@@ -387,7 +385,7 @@ void AccessibilityTest::folderDialogButtonsAnswerReturn()
     QTest::keyClick(dialog.cmd[0], Qt::Key_Backtab);
     QTRY_VERIFY(dialog.cmd[1]->hasFocus());
     QTest::keyClick(dialog.cmd[1], Qt::Key_Return);
-    QCOMPARE(dialog.answer(), std::optional<QString>(window.test.services.programFolder));
+    QCOMPARE(dialog.answer(), std::optional<QString>(window.services().programFolder));
     QVERIFY(dialog.isHidden());
 }
 

@@ -4,8 +4,8 @@
 #include "app/controls/FileListBox.h"
 #include "app/controls/OptionButton.h"
 #include "app/controls/PictureButton.h"
-#include "common/TestServices.h"
-#include "common/Programs.h"
+#include "helpers/TestWindow.h"
+#include "helpers/Programs.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -156,8 +156,8 @@ void Form1Test::controlPlaces()
     QFETCH(QString, name);
     QFETCH(QRect, twipRect);
     QFETCH(QRect, pixelRect);
-    TestServices test;
-    Form1 form(byTitle(program), test.services);
+    TestWindow window(byTitle(program));
+    Form1& form = window.form();
     auto* control = form.findChild<QWidget*>(name);
     QVERIFY2(control, qPrintable(name));
     QCOMPARE(control->geometry(), pixelRect);
@@ -176,9 +176,9 @@ void Form1Test::controlsOnlyTheVideoProgramHas_data()
 void Form1Test::controlsOnlyTheVideoProgramHas()
 {
     QFETCH(QString, name);
-    TestServices test;
-    Form1 video(vidmoraConstants(), test.services);
-    Form1 audio(sonmoraConstants(), test.services);
+    TestWindow window(vidmoraConstants());
+    Form1& video = window.form();
+    Form1 audio(sonmoraConstants(), window.services());
     QVERIFY(video.findChild<QWidget*>(name));
     QVERIFY(!audio.findChild<QWidget*>(name));
 }
@@ -193,8 +193,8 @@ void Form1Test::initialStatesThatHandlersRelyOn_data()
 void Form1Test::initialStatesThatHandlersRelyOn()
 {
     QFETCH(QString, program);
-    TestServices test;
-    Form1 form(byTitle(program), test.services);
+    TestWindow window(byTitle(program));
+    Form1& form = window.form();
 
     QCOMPARE(form.windowTitle(), program);
     QVERIFY(form.optTwoPass->isChecked());
@@ -268,8 +268,8 @@ void Form1Test::menusAndTheirMarks()
     QFETCH(QString, program);
     QFETCH(bool, audioMarked);
     QFETCH(bool, videoMarked);
-    TestServices test;
-    Form1 form(byTitle(program), test.services);
+    TestWindow window(byTitle(program));
+    Form1& form = window.form();
 
     QStringList menus;
     for (QAction* menu : form.menuBar()->actions())
@@ -294,8 +294,8 @@ void Form1Test::menusAndTheirMarks()
 
 void Form1Test::ownProgramsModeItemKeepsItsMark()
 {
-    TestServices test;
-    Form1 form(vidmoraConstants(), test.services);
+    TestWindow window(vidmoraConstants());
+    Form1& form = window.form();
     form.mnuVideo->trigger();
     form.mnuVideo->trigger();
     QVERIFY(form.mnuVideo->isChecked());
@@ -304,8 +304,8 @@ void Form1Test::ownProgramsModeItemKeepsItsMark()
 
 void Form1Test::sizeIsHeldAfterResize()
 {
-    TestServices test;
-    Form1 form(vidmoraConstants(), test.services);
+    TestWindow window(vidmoraConstants());
+    Form1& form = window.form();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QSize fixed = form.size();
@@ -322,8 +322,8 @@ void Form1Test::sizeIsHeldAfterResize()
 
 void Form1Test::sizeIsHeldAfterMinimizeAndRestore()
 {
-    TestServices test;
-    Form1 form(sonmoraConstants(), test.services);
+    TestWindow window(sonmoraConstants());
+    Form1& form = window.form();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.showMinimized();
@@ -331,13 +331,13 @@ void Form1Test::sizeIsHeldAfterMinimizeAndRestore()
     form.showNormal();
     QTRY_VERIFY(!form.isMinimized());
     QCOMPARE(form.size(), form.fixedOuterSize());
-    QVERIFY(test.boxes.boxes().isEmpty());
+    QVERIFY(window.boxes().boxes().isEmpty());
 }
 
 void Form1Test::overlapOrder()
 {
-    TestServices test;
-    Form1 form(vidmoraConstants(), test.services);
+    TestWindow window(vidmoraConstants());
+    Form1& form = window.form();
     const QObjectList siblings = form.centralWidget()->children();
     // Later siblings lie above earlier ones.
     QCOMPARE(siblings.last(), static_cast<QObject*>(form.frameTimer));

@@ -1,20 +1,7 @@
-#include "OptionsWindow.h"
+#include "OptionsTyping.h"
 
-#include <QAbstractButton>
-#include <QCheckBox>
 #include <QLineEdit>
-#include <QLocale>
 #include <QTest>
-
-OptionsWindow::OptionsWindow(const Deliverable& deliverable)
-    : m_form(std::make_unique<Form1>(deliverable, m_test.services))
-{
-    m_form->show();
-    if (!QTest::qWaitForWindowExposed(m_form.get()))
-        qFatal("the window was not shown");
-}
-
-OptionsWindow::~OptionsWindow() = default;
 
 void typeKeys(QLineEdit* box, const QString& keys)
 {
@@ -30,4 +17,3 @@ QString valueText(const std::optional<qint16>& value)
 {
     return value ? QString::number(*value) : QString();
 }
-

@@ -1,4 +1,4 @@
-#include "common/UserClicks.h"
+#include "helpers/UserClicks.h"
 
 #include <QAbstractButton>
 #include <QRadioButton>

@@ -1,6 +1,6 @@
 #include "MediaCheck.h"
 
-#include "common/FfmpegRunner.h"
+#include "helpers/FfmpegRunner.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -3,7 +3,24 @@
 #include <QDir>
 #include <QFile>
 
+#include <unistd.h>
+
 namespace moratest {
+
+namespace {
+
+// The built engine under its installed name. Every window test lays out a prefix, so the
+// engine is linked rather than copied where the file system allows; nothing writes to it,
+// and removing it from a prefix removes only that prefix's name.
+bool placeEngine(const QString& target)
+{
+    const QByteArray from = QFile::encodeName(QStringLiteral(MORA_TEST_ENGINE_FILE));
+    if (::link(from.constData(), QFile::encodeName(target).constData()) == 0)
+        return true;
+    return QFile::copy(QStringLiteral(MORA_TEST_ENGINE_FILE), target);
+}
+
+} // namespace
 
 TestPrefix::TestPrefix()
 {
@@ -15,7 +32,7 @@ TestPrefix::TestPrefix()
     QFile mountTable(root.filePath(QStringLiteral("mountinfo")));
     ok = ok && mountTable.open(QIODevice::WriteOnly);
     mountTable.close();
-    ok = ok && QFile::copy(QStringLiteral(MORA_TEST_ENGINE_FILE), encoderFolder() + QStringLiteral("/WMEncEng.dll"));
+    ok = ok && placeEngine(encoderFolder() + QStringLiteral("/WMEncEng.dll"));
     for (const QString& deliverable : {QStringLiteral("vidmora"), QStringLiteral("sonmora")}) {
         const QDir shipped(QStringLiteral(MORA_TEST_SOURCE_DIR "/deliverables/") + deliverable + QStringLiteral("/profiles"));
         for (const QString& name : shipped.entryList({QStringLiteral("*.prx")}, QDir::Files))

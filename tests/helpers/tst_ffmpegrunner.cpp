@@ -1,7 +1,7 @@
 // The runner the tests start ffmpeg and ffprobe with: arguments reach the program as
 // they are given, never through a shell; a failing, missing or hanging program comes
 // back as a failed run that says why, and never as a success.
-#include "common/FfmpegRunner.h"
+#include "helpers/FfmpegRunner.h"
 
 #include <QDir>
 #include <QElapsedTimer>

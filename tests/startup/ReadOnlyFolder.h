@@ -1,4 +1,0 @@
-#pragma once
-
-// The helper lives with the shared test support, as other test areas need it too.
-#include "support/ReadOnlyFolder.h"
