@@ -467,6 +467,13 @@ class MainWindow:
         left, top, width, height = self.rect(control)
         return image.count((left - self.left, top - self.top, width, height), is_text)
 
+    def progress_filled(self):
+        """How many pixels of the progress bar show its fill (in the selection colour): none
+        until a run has encoded some of its file."""
+        image = self.screen.image("ProgressBar1-fill", self.id)
+        left, top, width, height = self.rect("ProgressBar1")
+        return image.count((left - self.left, top - self.top, width, height), is_highlight)
+
     def read_text(self, control):
         """The text a control shows, read from the screen."""
         left, top, width, height = self.rect(control)
@@ -493,11 +500,17 @@ class MainWindow:
                 return False
         return True
 
+    def wait_window_back(self, timeout=60):
+        """After wait_run_end: waits until the run has given the window back, or a message of
+        the program stands in front of it (a run shows its messages before it gives the
+        window back)."""
+        wait_for("the run to give the window back", lambda: self.message_boxes() or self.controls_back(), timeout)
+
     def wait_run_over(self, titles, timeout=60):
         """After wait_run_end: waits until the run has given the window back (or a message
         of the program stands in front of it) and the title watcher has seen the stopped
         caption, then stops the watcher. Returns the captions seen."""
-        wait_for("the run to give the window back", lambda: self.message_boxes() or self.controls_back(), timeout)
+        self.wait_window_back(timeout)
         wait_for("the title watcher to see the stopped caption",
                  lambda: titles.titles()[-1:] == [f"{self.product} - stopped"], timeout)
         titles.stop()

@@ -107,7 +107,10 @@ def choose_folder(agent, w, button, folder_name):
         agent.ask(do="select", pid=pid, match={"window": title, "role": "table cell", "name": r".*\(C:\)$"})
         wait_for(f"the folder {folder_name} under C:", folder_shown, 10)
     agent.ask(do="select", pid=pid, match=cell)
-    time.sleep(0.3)
+    # The tree takes a choice made from outside a moment later, by making the node its
+    # current one: OK answers with the current node's folder.
+    wait_for(f"{folder_name} as the tree's current node",
+             lambda: "focused" in agent.ask(do="find", pid=pid, match=cell)["states"], 10)
     agent.ask(do="action", pid=pid, match={"window": title, "role": "push button", "name": "^OK$"}, action="Press")
     wait_for("the folder dialog to close",
              lambda: not any(o["window"] and o["window"].startswith("Select")
@@ -191,16 +194,33 @@ def run(s):
                   action="Press")
         outputs = [os.path.join(out, name) for name in ("a-one.wmv", "c-three.wmv")]
         heard = []
-        deadline = time.monotonic() + 90
-        while not (all(os.path.exists(path) for path in outputs) and w.title() == "Vidmora - stopped"):
-            if time.monotonic() > deadline:
-                w.screen.shot("screen-reader-run-not-ended", w.id)
-                raise Failure(f"the run by accessibility actions did not end within 90 s: caption {w.title()!r}, "
-                              f"outputs {os.listdir(out)}")
-            heard += agent.ask(do="events")["events"]
-            time.sleep(0.2)
-        time.sleep(2 * PACE)
-        heard += agent.ask(do="events")["events"]
+
+        def run_ended():
+            heard.extend(agent.ask(do="events")["events"])
+            return all(os.path.exists(path) for path in outputs) and w.title() == "Vidmora - stopped"
+
+        try:
+            wait_for("the run's end", run_ended, 90, interval=0.2)
+        except Failure:
+            w.screen.shot("screen-reader-run-not-ended", w.id)
+            raise Failure(f"the run by accessibility actions did not end within 90 s: caption {w.title()!r}, "
+                          f"outputs {os.listdir(out)}") from None
+        ended = time.monotonic()
+
+        # A change that comes within a pace of its object's last announcement is told at the
+        # end of that pace: once the run's end is announced and the bus has been quiet for two
+        # paces since the run ended and since the last announcement, nothing is left to hear.
+        def announcements_over():
+            heard.extend(agent.ask(do="events")["events"])
+            last = max([ended] + [event["time"] for event in heard])
+            return (any((event["name"] or "").startswith("Status: ready") for event in heard)
+                    and time.monotonic() - last >= 2 * PACE)
+
+        try:
+            wait_for("the announcements of the run's end", announcements_over, 30, interval=0.2)
+        except Failure:
+            raise Failure(f"the run's end was not announced, or the announcements went on after it; heard "
+                          f"{[event['name'] for event in heard[-20:]]}") from None
         made = sorted(os.listdir(out))
         if made != ["a-one.wmv", "c-three.wmv"]:
             raise Failure(f"the output folder holds {made}, expected the two chosen files' .wmv")

@@ -29,16 +29,16 @@ def run(s):
     w.click("cmdStart")
     wait_for("the running caption", lambda: w.title().startswith("Vidmora - running"), 30)
     wait_for("the progress read-outs", lambda: w.text_pixels("Label17") > 10, 10)
-    time.sleep(0.5)
+    # The bar fills once some of the file is encoded: Stop then has something to keep, and
+    # the picture shows a run under way.
+    wait_for("the progress bar to fill", lambda: w.progress_filled() > 10, 30)
     s.keep_doc_shot(w.screen.shot("vidmora-mid-run", w.id), "vidmora.png")
     if titles.count("Vidmora - stopped"):
         raise Failure("the long file ended before Stop could be clicked; it is too short for this machine")
     stopped_at = time.monotonic()
     w.click("cmdStop")
     w.wait_run_end([os.path.join(converted, "b-short.wmv")], 60)
-    time.sleep(1)
-    titles.stop()
-    seen = titles.titles()
+    seen = w.wait_run_over(titles)
     s.log(f"captions seen: {seen}")
     w.check_run_captions(seen, files=2)
     first_stop = next(moment for moment, title in titles.changes if title == "Vidmora - stopped")

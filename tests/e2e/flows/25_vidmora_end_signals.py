@@ -14,7 +14,7 @@ import time
 
 from e2elib import media
 from e2elib.programs import MainWindow, twips
-from e2elib.screen import Failure, wait_for
+from e2elib.screen import Failure, is_text, wait_for
 
 PASS_LINE = 7          # the settings file's pass value, counted from 0
 FIRST_RUN_LINE = 10    # its first-start mark
@@ -33,6 +33,13 @@ def end_with(w, number, what, timeout=60):
     return time.monotonic() - sent
 
 
+def option_chosen(w, option):
+    """Whether an option button shows the dot of the chosen one in its round mark."""
+    image = w.screen.image(f"{option}-mark", w.id)
+    left, top, _, _ = w.rect(option)
+    return image.count((left - w.left + 3, top - w.top + 2, 9, 9), is_text) > 10
+
+
 def pass_saved(s):
     return s.settings("profile.txt")[PASS_LINE]
 
@@ -49,7 +56,9 @@ def at_rest(s):
     for number, option, expected in ((signal.SIGTERM, "optOnePass", "1"), (signal.SIGHUP, "optTwoPass", "2")):
         w = s.main_window("vidmora", "Vidmora")
         w.click(option, dx=8)
-        time.sleep(0.3)
+        # Sent before the window shows the click's choice, the signal could end the program
+        # before the click reaches it.
+        wait_for(f"{option} to show as chosen", lambda: option_chosen(w, option), 10)
         end_with(w, number, "at rest")
         saved = pass_saved(s)
         s.log(f"{signal.Signals(number).name} at rest: pass {saved!r} saved")
@@ -97,7 +106,8 @@ def mid_run(s):
     w.click("cmdStart")
     wait_for("the running caption", lambda: w.title().startswith("Vidmora - running"), 30)
     wait_for("the progress read-outs", lambda: w.text_pixels("Label17") > 10, 10)
-    time.sleep(0.5)
+    # The bar fills once some of the file is encoded: the signal then has something to keep.
+    wait_for("the progress bar to fill", lambda: w.progress_filled() > 10, 30)
     titles.stop()
     if titles.count("Vidmora - stopped"):
         raise Failure("the long file ended before the signal could be sent; it is too short for this machine")

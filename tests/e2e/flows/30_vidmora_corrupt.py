@@ -2,7 +2,6 @@
 
 All files are selected with Ctrl+A; the file before the corrupt one is converted."""
 import os
-import time
 
 from e2elib import media
 from e2elib.screen import Failure, wait_for
@@ -31,19 +30,34 @@ def run(s):
     windows_before = w.windows_now()
     w.click("cmdStart")
     message = w.screen.wait_window("^Vidmora$", 60, pid=w.process.pid, exclude=windows_before)
-    time.sleep(0.5)
+    # A box may be mapped a moment before it takes its size and draws its text.
+    wait_for("the message box to be drawn", lambda: w.screen.geometry(message)[2] > 50, 10)
     left, top, width, height = w.screen.geometry(message)
-    text = w.screen.read_text("corrupt-file-message", message, (0, 0, width, height))
+    read = []
+
+    def names_the_file():
+        read.append(w.screen.read_text("corrupt-file-message", message, (0, 0, width, height)))
+        return "b-broken.mpg" in read[-1]
+
+    try:
+        wait_for("the message to name the corrupt file", names_the_file, 20)
+    except Failure:
+        raise Failure(f"the message does not name the corrupt file: {read[-1]!r}") from None
+    text = read[-1]
     s.log(f"message: {text!r}; captions so far: {titles.titles()}")
-    if "b-broken.mpg" not in text:
-        raise Failure(f"the message does not name the corrupt file: {text!r}")
     w.screen.click(left + width // 2, top + height // 2)   # the box takes the keys
     w.screen.key("Return")
     wait_for("the message box to close", lambda: message not in w.windows_now(), 10)
-    # The failure ends the run: the window is reset, its caption the program's name alone.
-    wait_for("the window at rest", lambda: w.process.poll() is not None or w.title() == "Vidmora", 30)
-    time.sleep(1.5)
-    titles.stop()
+    # The failure ends the run: the window is reset, its caption the program's name alone,
+    # and the run gives the window back (the title watcher has seen all it did by then).
+    try:
+        wait_for("the window at rest", lambda: w.process.poll() is not None or (
+            w.title() == "Vidmora" and w.controls_back() and titles.titles()[-1:] == ["Vidmora"]), 30)
+    except Failure:
+        raise Failure(f"after the message the window did not come to rest: caption {w.title()!r}, "
+                      f"captions seen {titles.titles()}") from None
+    finally:
+        titles.stop()
     s.log(f"captions seen: {titles.titles()}; title now {w.title()!r}")
     if w.process.poll() is not None:
         raise Failure("Vidmora ended after the corrupt file")

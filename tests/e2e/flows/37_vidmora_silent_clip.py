@@ -4,7 +4,6 @@ The handheld's profile promises sound: the .wmv carries the profile's sound stre
 for the picture's whole length, at the profile's size, with no message on the way; GStreamer
 and MediaInfo read it as a video with sound."""
 import os
-import time
 
 from e2elib import media, readers
 from e2elib.screen import Failure
@@ -38,12 +37,11 @@ def run(s):
     w.click("cmdStart")
     output = os.path.join(converted, "recording.wmv")
     w.wait_run_end([output], 90)
-    time.sleep(1)
-    titles.stop()
+    seen = w.wait_run_over(titles)
     w.screen.shot("vidmora-silent-done", w.id)
     if w.message_boxes():
         raise Failure("a message came up for a recording without sound")
-    w.check_run_captions(titles.titles(), files=1)
+    w.check_run_captions(seen, files=1)
 
     info = media.check_asf(output, True, PROFILE_BPS, media.duration(source))
     picture = media.streams(info, "video")[0]

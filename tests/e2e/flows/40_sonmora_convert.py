@@ -1,7 +1,6 @@
 """Sonmora: a WAV and an MP3 to .wma, selected with Ctrl+A, one-pass."""
 import os
 import re
-import time
 
 from e2elib import media
 from e2elib.screen import Failure, wait_for
@@ -43,10 +42,9 @@ def run(s):
     else:
         s.log("the run ended before its screenshot was taken: docs/sonmora.png not replaced")
     w.wait_run_end([os.path.join(converted, name) for name in ("a-voice.wma", "b-music.wma")], 120)
-    time.sleep(1)
-    titles.stop()
-    s.log(f"captions seen: {titles.titles()}")
-    w.check_run_captions(titles.titles(), files=2)
+    seen = w.wait_run_over(titles)
+    s.log(f"captions seen: {seen}")
+    w.check_run_captions(seen, files=2)
 
     outputs = sorted(os.listdir(converted))
     if outputs != ["a-voice.wma", "b-music.wma"]:

@@ -68,8 +68,9 @@ def run(s):
 
     # Armed in the last seconds of a minute, the next minute could come before "set" is
     # pressed: such a start is then left for the minute after.
-    if 60 - time.localtime().tm_sec < 15:
-        time.sleep(61 - time.localtime().tm_sec)
+    now = time.localtime()
+    if 60 - now.tm_sec < 15:
+        wait_for("the next minute", lambda: time.localtime()[:5] != now[:5], 75, interval=0.1)
     armed_at = time.time()
     armed = time.strftime("%H:%M", time.localtime(armed_at + 60))
     due = minute_begins(armed_at) + 60
@@ -79,7 +80,13 @@ def run(s):
     w.click("frameOK")
     if time.time() >= due:
         raise Failure("arming took the rest of the minute; the start cannot be told from an early one")
-    time.sleep(0.5)
+    # "set" is taken once the entry turns grey, or refused with a message; should neither
+    # come, the checks below say what the window shows instead.
+    try:
+        wait_for("the entry to turn grey, or a message",
+                 lambda: w.message_boxes() or w.text_pixels("txtTimer") <= typed // 3, 10)
+    except Failure:
+        pass
     armed_text = panel_text(w, "timer-armed")
     s.log(f"armed {armed} at {time.strftime('%H:%M:%S', time.localtime(armed_at))}; the panel reads {armed_text!r}")
     if w.message_boxes():
@@ -102,13 +109,13 @@ def run(s):
         raise Failure(f"the run started {due - started:.1f} s before the armed minute {armed}")
     if started > due + START_LATENESS:
         raise Failure(f"the run started {started - due:.1f} s after the armed minute {armed} began")
-    time.sleep(0.5)
-    w.screen.shot("timer-started", w.id)
     output = os.path.join(converted, "a-film.wmv")
+    # The picture of the timed start shows the run's read-outs (or, on a fast machine, the
+    # run already over).
+    wait_for("the run's read-outs", lambda: w.text_pixels("Label17") > 10 or os.path.exists(output), 30)
+    w.screen.shot("timer-started", w.id)
     w.wait_run_end([output], 150)
-    time.sleep(1.5)
-    titles.stop()
-    seen = titles.titles()
+    seen = w.wait_run_over(titles)
     s.log(f"captions seen: {seen}")
     w.check_run_captions(seen, files=1)
 

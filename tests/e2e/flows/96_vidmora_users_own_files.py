@@ -10,7 +10,6 @@ import filecmp
 import os
 import shutil
 import subprocess
-import time
 
 from e2elib import media
 from e2elib.screen import Failure, wait_for
@@ -48,7 +47,7 @@ def numbered_names_leave_the_users_file(s):
     outputs = {"clip_3.wmv": "clip.mpg", "clip_4.wmv": "clip.wmv"}
     w.click("cmdStart")
     w.wait_run_end([os.path.join(clips, name) for name in outputs], 120)
-    time.sleep(1)
+    w.wait_window_back()
     w.screen.shot("users-own-files-done", w.id)
     if w.message_boxes():
         raise Failure("a message came up after the run")
