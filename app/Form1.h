@@ -219,6 +219,7 @@ private:
     void createMenus();
     void connectHandlers();
     void Form_Resize();
+    void choosePassMode(bool twoPass);
 
     const Deliverable& m_deliverable;
     Services& m_services;

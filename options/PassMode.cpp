@@ -13,34 +13,31 @@
 
 void Form1::optOnePass_Click()
 {
-    if (!optOnePass->Value())
-        return;
-    optTwoPass->setValue(false);
-    intAudioPrePass = 0;
-    if (!isVideoProgram())
-        return;
-    intVideoPrePass = 0;
-    chkAudio->setEnabled(false);
-    chkVideo->setEnabled(false);
-    // Unticking "audio" runs its handler, which unticks "video" and selects this
-    // button again; that second pass through here finds nothing left to change.
-    chkAudio->setChecked(false);
-    chkVideo->setChecked(false);
+    if (optOnePass->Value())
+        choosePassMode(false);
 }
 
 void Form1::optTwoPass_Click()
 {
-    if (!optTwoPass->Value())
-        return;
-    optOnePass->setValue(false);
-    intAudioPrePass = 1;
+    if (optTwoPass->Value())
+        choosePassMode(true);
+}
+
+// What a click on either mode button leads to once that button is selected. One-pass
+// leaves both stream boxes unticked and disabled; two-pass enables them and always starts
+// with the audio pass alone, also when "video" was ticked. Setting "audio" runs its
+// handler: unticking it for one-pass unticks "video" and selects the one-pass button
+// again, and that second pass through here finds nothing left to change.
+void Form1::choosePassMode(bool twoPass)
+{
+    (twoPass ? optOnePass : optTwoPass)->setValue(false);
+    intAudioPrePass = twoPass ? 1 : 0;
     if (!isVideoProgram())
         return;
     intVideoPrePass = 0;
-    chkAudio->setEnabled(true);
-    chkVideo->setEnabled(true);
-    // Two-pass always starts with the audio pass alone, also when "video" was ticked.
-    chkAudio->setChecked(true);
+    chkAudio->setEnabled(twoPass);
+    chkVideo->setEnabled(twoPass);
+    chkAudio->setChecked(twoPass);
     chkVideo->setChecked(false);
 }
 
