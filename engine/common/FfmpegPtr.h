@@ -86,14 +86,4 @@ inline std::string ffmpegErrorText(int code)
     return buffer;
 }
 
-// Opens a file for reading with streams found; nullptr and a reason on failure.
-InputContextPtr openMediaInput(const std::string& path, std::string& reason);
-// The same for a file already inspected: a failure now means the file changed since, and
-// the caller says so in one sentence whatever the cause.
-InputContextPtr openMediaInput(const std::string& path);
-
-// True for streams the engine can use as sound or picture.
-bool isUsableAudioStream(const AVStream* stream);
-bool isUsableVideoStream(const AVStream* stream);
-
 } // namespace moraengine

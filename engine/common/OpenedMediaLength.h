@@ -3,7 +3,7 @@
 // The length of a file the caller has already opened (openMediaInput), so that one who
 // inspects a file and then needs its length opens it once.
 
-#include "FfmpegPtr.h"
+#include "MediaInput.h"
 #include "moraengine/MediaLength.h"
 
 namespace moraengine {

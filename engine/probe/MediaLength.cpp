@@ -1,13 +1,13 @@
 #include "moraengine/MediaLength.h"
 
 #include "FfmpegPtr.h"
+#include "MediaInput.h"
 #include "OpenedMediaLength.h"
 #include "moraengine/TimelineUnwrapper.h"
 
 #include <algorithm>
 #include <limits>
 #include <vector>
-#include <sys/stat.h>
 
 namespace moraengine {
 namespace {
@@ -26,19 +26,10 @@ int64_t toMicroseconds(int64_t value, AVRational timeBase)
 
 InputContextPtr openOrThrow(const std::string& path)
 {
-    std::string reason;
-    InputContextPtr context = openMediaInput(path, reason);
-    if (!context) {
-        if (reason == "missing")
-            throw MediaProbeError("The file " + path + " does not exist.");
-        if (reason == "unreadable")
-            throw MediaProbeError("The file " + path + " cannot be read.");
-        // Said plainly: a copy that never got its bytes is not a file of the wrong kind.
-        struct stat status {};
-        if (::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size == 0)
-            throw MediaProbeError("The file " + path + " is empty.");
-        throw MediaProbeError("The file " + path + " is not a media file that can be played.");
-    }
+    OpenFailure why = OpenFailure::None;
+    InputContextPtr context = openMediaInput(path, why);
+    if (!context)
+        throw MediaProbeError(openFailureText(why, path, Teller::LengthProbe));
     bool anyMedia = false;
     for (unsigned i = 0; i < context->nb_streams; ++i)
         anyMedia = anyMedia || isAudioOrVideo(context->streams[i]);

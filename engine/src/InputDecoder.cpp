@@ -1,5 +1,6 @@
 #include "InputDecoder.h"
 
+#include "MediaInput.h"
 #include "SkippablePictures.h"
 
 #include "moraengine/EngineApi.h"

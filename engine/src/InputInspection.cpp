@@ -2,34 +2,21 @@
 
 #include "EngineMessages.h"
 #include "FfmpegPtr.h"
+#include "MediaInput.h"
 #include "OpenedMediaLength.h"
 #include "moraengine/EngineApi.h"
 #include "moraengine/MediaLength.h"
 
 #include <algorithm>
-#include <sys/stat.h>
 
 namespace moraengine {
 
 InputInfo inspectInput(const std::string& path)
 {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0)
-        throw EngineError("The input file " + path + " does not exist.");
-    if (S_ISDIR(status.st_mode))
-        throw EngineError("The input " + path + " is a folder, not a media file.");
-    if (status.st_size == 0)
-        throw EngineError("The input file " + path + " is empty.");
-
-    std::string reason;
-    InputContextPtr context = openMediaInput(path, reason);
-    if (!context) {
-        if (reason == "unreadable")
-            throw EngineError("The input file " + path + " cannot be read.");
-        if (reason == "unreadable-streams")
-            throw EngineError("The input file " + path + " is damaged: its streams cannot be read.");
-        throw EngineError("The input file " + path + " is not a media file the encoder can read.");
-    }
+    OpenFailure why = OpenFailure::None;
+    InputContextPtr context = openMediaInput(path, why);
+    if (!context)
+        throw EngineError(openFailureText(why, path, Teller::Engine));
 
     InputInfo info;
     const int video = av_find_best_stream(context.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
