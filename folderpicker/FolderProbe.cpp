@@ -2,8 +2,11 @@
 
 #include "folderpicker/FolderSource.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
 #include <algorithm>
-#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <system_error>
@@ -16,14 +19,35 @@ constexpr int Removable = 2;
 constexpr int RamDisk = 6;
 
 // The answers of the threads, guarded by one lock; the threads hold it alive as long as
-// they run, the window's thread only as long as it waits.
+// they run, the window's thread only as long as it waits. `waiting` is the window thread's
+// own: only the window's thread sets it and only calls queued to that thread read it.
 template <typename Answers>
 struct Errand {
     std::mutex lock;
-    std::condition_variable changed;
     Answers answers;
     int running = 0;
+    QEventLoop* waiting = nullptr;
 };
+
+// Called by the thread that answered last: the word goes back to the window's thread as a
+// queued call, which ends the wait there should it still be waiting.
+template <typename Answers>
+void tellWindow(const std::shared_ptr<Errand<Answers>>& errand)
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application)
+        return;
+    QMetaObject::invokeMethod(
+        application,
+        [errand] {
+            if (!errand->waiting)
+                return;
+            const std::lock_guard<std::mutex> guard(errand->lock);
+            if (errand->running == 0)
+                errand->waiting->quit();
+        },
+        Qt::QueuedConnection);
+}
 
 // A thread that the window's thread never joins: a drive that hangs keeps it blocked
 // for as long as the host does, and nothing waits for it.
@@ -37,11 +61,22 @@ bool startDetached(std::function<void()> work)
     }
 }
 
+// The window's thread is not blocked while the drives answer: it goes on painting and
+// delivering what arrives (a click or a key waits until the answers are in), until the last
+// thread's word comes back or the bound runs out.
 template <typename Answers>
-void waitAtMost(Errand<Answers>& errand, std::chrono::milliseconds bound)
+void waitAtMost(const std::shared_ptr<Errand<Answers>>& errand, std::chrono::milliseconds bound)
 {
-    std::unique_lock<std::mutex> guard(errand.lock);
-    errand.changed.wait_for(guard, bound, [&] { return errand.running == 0; });
+    {
+        const std::lock_guard<std::mutex> guard(errand->lock);
+        if (errand->running == 0)
+            return;
+    }
+    QEventLoop wait;
+    QTimer::singleShot(bound, &wait, &QEventLoop::quit);
+    errand->waiting = &wait;
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+    errand->waiting = nullptr;
 }
 
 } // namespace
@@ -55,12 +90,10 @@ std::vector<DriveAnswer> probeDrives(const std::shared_ptr<const FolderSource>& 
     std::sort(letters.begin(), letters.end());
     auto errand = std::make_shared<Errand<std::vector<DriveAnswer>>>();
     errand->answers.resize(letters.size());
+    // Counted before any starts, so that the count reaches nought once, with the last.
+    errand->running = int(letters.size());
     for (qsizetype i = 0; i < letters.size(); ++i) {
         errand->answers[i].letter = letters[i];
-        {
-            const std::lock_guard<std::mutex> guard(errand->lock);
-            ++errand->running;
-        }
         const QChar letter = letters[i];
         const size_t index = size_t(i);
         const bool started = startDetached([errand, source, letter, index] {
@@ -89,17 +122,26 @@ std::vector<DriveAnswer> probeDrives(const std::shared_ptr<const FolderSource>& 
                 }
                 store([&](DriveAnswer& a) { a.rootListed = true; a.folders = folders; });
             }
-            const std::lock_guard<std::mutex> guard(errand->lock);
-            errand->answers[index].finished = true;
-            --errand->running;
-            errand->changed.notify_all();
+            bool last = false;
+            {
+                const std::lock_guard<std::mutex> guard(errand->lock);
+                errand->answers[index].finished = true;
+                last = --errand->running == 0;
+            }
+            if (last)
+                tellWindow(errand);
         });
         if (!started) {
-            const std::lock_guard<std::mutex> guard(errand->lock);
-            --errand->running;
+            bool last = false;
+            {
+                const std::lock_guard<std::mutex> guard(errand->lock);
+                last = --errand->running == 0;
+            }
+            if (last)
+                tellWindow(errand);
         }
     }
-    waitAtMost(*errand, bound);
+    waitAtMost(errand, bound);
     const std::lock_guard<std::mutex> guard(errand->lock);
     return errand->answers;
 }
@@ -120,13 +162,15 @@ std::vector<std::optional<QStringList>> listFolders(const std::shared_ptr<const 
             const std::lock_guard<std::mutex> guard(errand->lock);
             errand->answers[size_t(i)] = std::move(names);
         }
-        const std::lock_guard<std::mutex> guard(errand->lock);
-        errand->running = 0;
-        errand->changed.notify_all();
+        {
+            const std::lock_guard<std::mutex> guard(errand->lock);
+            errand->running = 0;
+        }
+        tellWindow(errand);
     });
     if (!started)
         return errand->answers;
-    waitAtMost(*errand, bound);
+    waitAtMost(errand, bound);
     const std::lock_guard<std::mutex> guard(errand->lock);
     return errand->answers;
 }

@@ -24,7 +24,8 @@ struct DriveAnswer {
 
 // Asks every drive of the source at once, each on a thread of its own: its type, then (not
 // for removable drives) its label and its root's folders. Waits at most `bound` for all of
-// them together; a drive that has not finished by then is given as far as it got, and its
+// them together, with the window's thread going on with its events meanwhile (see
+// docs/architecture.md); a drive that has not finished by then is given as far as it got, and its
 // thread is left to finish or hang on its own.
 // `only` limits the questions to these letters (a drive that was not ready, asked again).
 std::vector<DriveAnswer> probeDrives(const std::shared_ptr<const FolderSource>& source,

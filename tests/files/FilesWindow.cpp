@@ -53,25 +53,38 @@ void FilesWindow::writeDrivesFile()
         file.write(m_drivesLines.join(QLatin1Char('\n')).toUtf8() + '\n');
 }
 
-bool FilesWindow::answerDialog(const std::function<void(Form9&)>& answer, const std::function<void()>& handler)
+bool answerWhenShown(const std::function<Form9*()>& dialogOf, const std::function<void(Form9&)>& answer,
+                     const std::function<void()>& handler)
 {
-    // The timer fires inside the dialog's own event loop; should the handler not show the
-    // dialog, it fires later and must find nothing of this call left.
-    auto answered = std::make_shared<bool>(false);
-    Form1* window = &form();
-    QTimer::singleShot(0, window, [window, answer, answered] {
-        Form9* dialog = window->form9;
+    // The watch runs inside the handler's own event loops and answers once the dialog is
+    // shown modally: the dialog lists the drives before it is shown, and the window's
+    // thread goes on with its events while they answer. Should the handler return without
+    // showing the dialog, the watch ends with it and nothing of this call is left.
+    bool answered = false;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        Form9* dialog = dialogOf();
         if (!dialog || !dialog->isVisible() || !dialog->isModal())
             return;
-        *answered = true;
+        watch.stop();
+        answered = true;
         answer(*dialog);
         if (dialog->isVisible()) {
             qWarning("the answer left the folder dialog open");
             dialog->hide();
         }
     });
+    watch.start();
     handler();
-    return *answered;
+    watch.stop();
+    return answered;
+}
+
+bool FilesWindow::answerDialog(const std::function<void(Form9&)>& answer, const std::function<void()>& handler)
+{
+    Form1* window = &form();
+    return answerWhenShown([window] { return window->form9; }, answer, handler);
 }
 
 QTreeWidgetItem* clickFolder(Form9& dialog, QChar drive, const QStringList& texts)

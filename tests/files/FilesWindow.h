@@ -31,6 +31,11 @@ private:
     QStringList m_drivesLines;
 };
 
+// Runs `answer` on the dialog that `dialogOf` finds once it is shown modally, while
+// `handler` runs; false when the handler returned without showing it.
+bool answerWhenShown(const std::function<Form9*()>& dialogOf, const std::function<void(Form9&)>& answer,
+                     const std::function<void()>& handler);
+
 // The dialog's answers, as the user gives them: expand down to a folder, click it.
 // texts are the node texts below the drive ("Video", "Clips").
 QTreeWidgetItem* clickFolder(Form9& dialog, QChar drive, const QStringList& texts = {});

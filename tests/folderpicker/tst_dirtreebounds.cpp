@@ -139,12 +139,17 @@ void DirTreeBoundsTest::stalledDriveIsNotReadyAndTheRestIsUsable()
     // The stalled share does not answer while the listing could wait for it: the listing
     // waits the bound and no longer. Should it wait for the answer instead, the guard lets
     // the share answer after far longer than the bound, and the drive shows as answered.
+    // Meanwhile the window's thread goes on with its events: a timer due at once fires
+    // before the listing returns.
+    bool timerFiredDuringTheListing = false;
+    QTimer::singleShot(0, this, [&] { timerFiredDuringTheListing = true; });
     {
         HangGuard guard(30s, QStringLiteral("The listing of the drives"), [share] { share->open(); });
         shown.tree.GoList();
         guard.dismiss();
         QVERIFY2(!guard.fired(), "the listing waited for the stalled share, not the bound");
     }
+    QVERIFY2(timerFiredDuringTheListing, "the window's thread was blocked while the drives answered");
 
     QTreeWidgetItem* stalled = driveNode(shown.tree, QLatin1Char('N'));
     QVERIFY(stalled);

@@ -23,8 +23,10 @@ Form9& dialogOf(Form1& form)
 // the dialog gives back.
 std::optional<QString> showAndAnswer(Form9& dialog, const std::function<void(Form9&)>& answer)
 {
-    QTimer::singleShot(0, &dialog, [&dialog, answer] { answer(dialog); });
-    return dialog.askFolder();
+    std::optional<QString> folder;
+    if (!answerWhenShown([&dialog] { return &dialog; }, answer, [&] { folder = dialog.askFolder(); }))
+        qWarning("the folder dialog was not shown");
+    return folder;
 }
 
 } // namespace
