@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/PlatformError.h"
 #include "platform/host/DriveMap.h"
 
 #include <QByteArray>
@@ -8,6 +9,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <filesystem>
+#include <functional>
 
 // A host in a temporary folder: a prefix with drive_c, a mount table, block devices with
 // their removable flags, label links and media folders. Nothing outside it is touched
@@ -109,3 +111,14 @@ private:
     QStringList m_mounts;
     int m_mountsMade = 0;
 };
+
+// The text the user would see for the host layer's failure in `action`, or "(no failure)".
+inline QString failure(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const PlatformError& error) {
+        return error.description();
+    }
+    return QStringLiteral("(no failure)");
+}

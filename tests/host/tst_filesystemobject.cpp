@@ -17,16 +17,6 @@ namespace {
 // What a read of a file that is not there gives, unlike an empty file.
 const QByteArray missing("(missing)");
 
-QString failure(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const PlatformError& error) {
-        return error.description();
-    }
-    return QStringLiteral("(no failure)");
-}
-
 QStringList sorted(QStringList names)
 {
     names.sort();

@@ -8,16 +8,6 @@
 
 namespace {
 
-QString failure(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const PlatformError& error) {
-        return error.description();
-    }
-    return QStringLiteral("(no failure)");
-}
-
 // Puts the probe program into the fake host's drive_c under the given name.
 QString installProbe(const FakeHost& host, const QString& relativePath)
 {
