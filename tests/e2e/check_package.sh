@@ -48,15 +48,20 @@ for id in vidmora sonmora mora-profile-editor; do
              "./usr/share/icons/hicolor/scalable/apps/$id.svg")
   for size in 16 22 24 32 48 64 128 256; do expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/$id.png"); done
 done
+expected+=(./usr/lib/vidmora/mora-convert ./usr/share/man/man1/mora-convert.1.gz)
 listed=$(awk '{ $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +/, ""); sub(/ -> .*/, ""); print }' <<<"$contents")
 for path in "${expected[@]}"; do
   grep -qxF -- "$path" <<<"$listed" || fail "the package lacks $path"
 done
 for link in "vidmora -> ../lib/vidmora/Vidmora" "sonmora -> ../lib/vidmora/Sonmora" \
-            "mora-profile-editor -> ../lib/vidmora/encoder/WMProEdt"; do
+            "mora-profile-editor -> ../lib/vidmora/encoder/WMProEdt" "mora-convert -> ../lib/vidmora/mora-convert"; do
   grep -qF -- "./usr/bin/$link" <<<"$contents" || fail "the package lacks the command link /usr/bin/$link"
 done
 owners=$(awk '{ print $2 }' <<<"$contents" | sort -u)
+suggests=$(dpkg-deb -f "$package" Suggests)
+for program in parallel rsync; do
+  [[ "$suggests" == *"$program"* ]] || fail "the package does not suggest $program, which converting over several machines takes"
+done
 [ "$owners" = root/root ] || fail "the package's files belong to $owners, not root/root"
 
 echo "lintian:"
