@@ -3,11 +3,22 @@
 #include <QDir>
 #include <QFile>
 
+#include <filesystem>
+#include <system_error>
 #include <unistd.h>
 
 namespace moratest {
 
 namespace {
+
+// A copy for a throw-away prefix: QFile::copy syncs every copy to the disk, which every
+// window test would pay for each file of its prefix.
+bool copyFile(const QString& from, const QString& to)
+{
+    std::error_code error;
+    return std::filesystem::copy_file(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(),
+                                      std::filesystem::copy_options::overwrite_existing, error);
+}
 
 // The built engine under its installed name. Every window test lays out a prefix, so the
 // engine is linked rather than copied where the file system allows; nothing writes to it,
@@ -17,7 +28,7 @@ bool placeEngine(const QString& target)
     const QByteArray from = QFile::encodeName(QStringLiteral(MORA_TEST_ENGINE_FILE));
     if (::link(from.constData(), QFile::encodeName(target).constData()) == 0)
         return true;
-    return QFile::copy(QStringLiteral(MORA_TEST_ENGINE_FILE), target);
+    return copyFile(QStringLiteral(MORA_TEST_ENGINE_FILE), target);
 }
 
 } // namespace
@@ -36,7 +47,7 @@ TestPrefix::TestPrefix()
     for (const QString& deliverable : {QStringLiteral("vidmora"), QStringLiteral("sonmora")}) {
         const QDir shipped(QStringLiteral(MORA_TEST_SOURCE_DIR "/deliverables/") + deliverable + QStringLiteral("/profiles"));
         for (const QString& name : shipped.entryList({QStringLiteral("*.prx")}, QDir::Files))
-            ok = ok && QFile::copy(shipped.filePath(name), programFolder() + QLatin1Char('/') + name);
+            ok = ok && copyFile(shipped.filePath(name), programFolder() + QLatin1Char('/') + name);
     }
     DriveMap::Sources sources;
     sources.prefix = m_dir.path();
@@ -73,7 +84,7 @@ void TestPrefix::installShippedProfiles() const
     const QDir program(programFolder());
     for (const QString& name : program.entryList({QStringLiteral("*.prx")}, QDir::Files)) {
         QFile::remove(profilesFolder() + QLatin1Char('/') + name);
-        QFile::copy(program.filePath(name), profilesFolder() + QLatin1Char('/') + name);
+        copyFile(program.filePath(name), profilesFolder() + QLatin1Char('/') + name);
     }
 }
 
