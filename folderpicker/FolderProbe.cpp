@@ -29,17 +29,49 @@ struct Errand {
     QEventLoop* waiting = nullptr;
 };
 
+// A drive's thread may answer as late as the program's end, when the application object it
+// would post to is going: the post is made under this lock, and the application's
+// destructor, through a post routine, takes the lock and marks it gone before it ends.
+struct ApplicationWatch {
+    std::mutex lock;
+    bool gone = false;
+};
+
+ApplicationWatch& applicationWatch()
+{
+    static ApplicationWatch* watch = new ApplicationWatch;  // outlives every thread
+    return *watch;
+}
+
+void watchApplicationEnd()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        qAddPostRoutine([] {
+            ApplicationWatch& watch = applicationWatch();
+            const std::lock_guard<std::mutex> guard(watch.lock);
+            watch.gone = true;
+        });
+    });
+}
+
 // Called by the thread that answered last: the word goes back to the window's thread as a
 // queued call, which ends the wait there should it still be waiting.
 template <typename Answers>
 void tellWindow(const std::shared_ptr<Errand<Answers>>& errand)
 {
+    ApplicationWatch& watch = applicationWatch();
+    const std::lock_guard<std::mutex> guard(watch.lock);
     QCoreApplication* application = QCoreApplication::instance();
-    if (!application)
+    if (watch.gone || !application)
         return;
+    // The call is handed over under the watch's lock, and the window's thread takes that
+    // lock before it reads what the call holds: the hand-over inside Qt is then also seen by
+    // the thread sanitizer, which does not see into the system's Qt.
     QMetaObject::invokeMethod(
         application,
         [errand] {
+            const std::lock_guard<std::mutex> handedOver(applicationWatch().lock);
             if (!errand->waiting)
                 return;
             const std::lock_guard<std::mutex> guard(errand->lock);
@@ -67,6 +99,7 @@ bool startDetached(std::function<void()> work)
 template <typename Answers>
 void waitAtMost(const std::shared_ptr<Errand<Answers>>& errand, std::chrono::milliseconds bound)
 {
+    watchApplicationEnd();
     {
         const std::lock_guard<std::mutex> guard(errand->lock);
         if (errand->running == 0)
