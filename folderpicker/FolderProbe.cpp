@@ -81,6 +81,22 @@ void tellWindow(const std::shared_ptr<Errand<Answers>>& errand)
         Qt::QueuedConnection);
 }
 
+// One of the errand's threads is done, or could not be started: `record` goes into the
+// answers under the lock, and the last to go tells the window.
+template <typename Answers>
+void leaveErrand(const std::shared_ptr<Errand<Answers>>& errand, const std::function<void(Answers&)>& record = {})
+{
+    bool last = false;
+    {
+        const std::lock_guard<std::mutex> guard(errand->lock);
+        if (record)
+            record(errand->answers);
+        last = --errand->running == 0;
+    }
+    if (last)
+        tellWindow(errand);
+}
+
 // A thread that the window's thread never joins: a drive that hangs keeps it blocked
 // for as long as the host does, and nothing waits for it.
 bool startDetached(std::function<void()> work)
@@ -93,23 +109,27 @@ bool startDetached(std::function<void()> work)
     }
 }
 
-// The window's thread is not blocked while the drives answer: it goes on painting and
-// delivering what arrives (a click or a key waits until the answers are in), until the last
-// thread's word comes back or the bound runs out.
+// The answers as far as they came within the bound. The window's thread is not blocked
+// meanwhile: it goes on painting and delivering what arrives (a click or a key waits until
+// the answers are in), until the last thread's word comes back or the bound runs out.
 template <typename Answers>
-void waitAtMost(const std::shared_ptr<Errand<Answers>>& errand, std::chrono::milliseconds bound)
+Answers answersWithin(const std::shared_ptr<Errand<Answers>>& errand, std::chrono::milliseconds bound)
 {
     watchApplicationEnd();
+    bool running = false;
     {
         const std::lock_guard<std::mutex> guard(errand->lock);
-        if (errand->running == 0)
-            return;
+        running = errand->running > 0;
     }
-    QEventLoop wait;
-    QTimer::singleShot(bound, &wait, &QEventLoop::quit);
-    errand->waiting = &wait;
-    wait.exec(QEventLoop::ExcludeUserInputEvents);
-    errand->waiting = nullptr;
+    if (running) {
+        QEventLoop wait;
+        QTimer::singleShot(bound, &wait, &QEventLoop::quit);
+        errand->waiting = &wait;
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+        errand->waiting = nullptr;
+    }
+    const std::lock_guard<std::mutex> guard(errand->lock);
+    return errand->answers;
 }
 
 } // namespace
@@ -155,28 +175,14 @@ std::vector<DriveAnswer> probeDrives(const std::shared_ptr<const FolderSource>& 
                 }
                 store([&](DriveAnswer& a) { a.rootListed = true; a.folders = folders; });
             }
-            bool last = false;
-            {
-                const std::lock_guard<std::mutex> guard(errand->lock);
-                errand->answers[index].finished = true;
-                last = --errand->running == 0;
-            }
-            if (last)
-                tellWindow(errand);
+            leaveErrand<std::vector<DriveAnswer>>(errand, [index](std::vector<DriveAnswer>& answers) {
+                answers[index].finished = true;
+            });
         });
-        if (!started) {
-            bool last = false;
-            {
-                const std::lock_guard<std::mutex> guard(errand->lock);
-                last = --errand->running == 0;
-            }
-            if (last)
-                tellWindow(errand);
-        }
+        if (!started)
+            leaveErrand(errand);
     }
-    waitAtMost(errand, bound);
-    const std::lock_guard<std::mutex> guard(errand->lock);
-    return errand->answers;
+    return answersWithin(errand, bound);
 }
 
 std::vector<std::optional<QStringList>> listFolders(const std::shared_ptr<const FolderSource>& source,
@@ -195,15 +201,9 @@ std::vector<std::optional<QStringList>> listFolders(const std::shared_ptr<const 
             const std::lock_guard<std::mutex> guard(errand->lock);
             errand->answers[size_t(i)] = std::move(names);
         }
-        {
-            const std::lock_guard<std::mutex> guard(errand->lock);
-            errand->running = 0;
-        }
-        tellWindow(errand);
+        leaveErrand(errand);
     });
     if (!started)
-        return errand->answers;
-    waitAtMost(errand, bound);
-    const std::lock_guard<std::mutex> guard(errand->lock);
-    return errand->answers;
+        leaveErrand(errand);
+    return answersWithin(errand, bound);
 }
