@@ -5,7 +5,6 @@
 #include "folderpicker/DirTree.h"
 #include "folderpicker/DirTreeDriver.h"
 #include "folderpicker/Form9.h"
-#include "platform/host/FileSystemObject.h"
 
 #include <QDir>
 #include <QFile>
