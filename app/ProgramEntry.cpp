@@ -3,6 +3,7 @@
 #include "app/Form1.h"
 #include "app/ProgramEnding.h"
 #include "platform/host/DriveMap.h"
+#include "platform/host/FileAside.h"
 #include "platform/PlatformError.h"
 #include "platform/host/ProgramStarter.h"
 #include "platform/host/SharedInstallation.h"
@@ -38,6 +39,8 @@ int runProgram(const Deliverable& deliverable, int argc, char** argv)
     if (layout.fromSharedInstallation)
         programFolder = sharedinstall::programFolder(prefix);
     const QString layoutFailure = layout.failure;
+    // A settings save that a crash or a kill cut short left its working file here.
+    clearLeftoverWorkingFiles(programFolder);
 
     const DriveMap drives = DriveMap::fromHost();
     QtMessageBoxes boxes;

@@ -3,6 +3,7 @@
 #include "cli/ConvertOptions.h"
 #include "cli/ConvertReport.h"
 #include "cli/ConvertRun.h"
+#include "cli/StreamWrite.h"
 #include "conversion/FileSetup.h"
 #include "platform/PlatformError.h"
 #include "platform/encoder/EncoderBinding.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <unistd.h>
 
@@ -27,11 +29,7 @@ constexpr int interruptedStatus = 130;
 
 void printLine(std::FILE* stream, const QString& text)
 {
-    const QByteArray bytes = text.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-    if (!text.endsWith(QLatin1Char('\n')))
-        std::fputc('\n', stream);
-    std::fflush(stream);
+    writeLineToStream(stream, text);
 }
 
 int usageFailure(const QString& message)
@@ -147,9 +145,7 @@ int convert(const DriveMap& drives, const ConvertOptions& options, TerminationSi
     return status;
 }
 
-} // namespace
-
-int runConvertProgram(int argc, char** argv)
+int runCommand(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("mora-convert"));
@@ -198,4 +194,19 @@ int runConvertProgram(int argc, char** argv)
         printLine(stderr, QStringLiteral("mora-convert: ") + error.description());
         return failedStatus;
     }
+}
+
+} // namespace
+
+int runConvertProgram(int argc, char** argv)
+{
+    const int status = runCommand(argc, argv);
+    // What the command printed is part of its work: lines that did not reach standard
+    // output (a full disk, a closed file) make it fail, however the files went.
+    if (const int error = streamFailure(stdout)) {
+        printLine(stderr, QStringLiteral("mora-convert: cannot write to standard output: ")
+                              + QString::fromLocal8Bit(std::strerror(error)));
+        return status == 0 ? failedStatus : status;
+    }
+    return status;
 }

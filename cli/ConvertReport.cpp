@@ -1,5 +1,7 @@
 #include "cli/ConvertReport.h"
 
+#include "cli/StreamWrite.h"
+
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,10 +13,7 @@ namespace {
 
 void writeLine(std::FILE* stream, const QString& line)
 {
-    const QByteArray bytes = line.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-    std::fputc('\n', stream);
-    std::fflush(stream);
+    writeLineToStream(stream, line);
 }
 
 QString kilobytes(qint64 bytes)
@@ -88,10 +87,10 @@ private:
     // Back to the first live line and everything below it cleared.
     void clearLive()
     {
+        QByteArray escapes;
         if (m_drawn > 0)
-            std::fprintf(m_out, "\x1b[%dF", m_drawn);
-        std::fputs("\x1b[J", m_out);
-        std::fflush(m_out);
+            escapes = "\x1b[" + QByteArray::number(m_drawn) + "F";
+        writeToStream(m_out, escapes + "\x1b[J");
         m_drawn = 0;
     }
     void redraw()

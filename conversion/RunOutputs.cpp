@@ -88,9 +88,10 @@ QString RunOutputs::chooseName(int index, const RunFile& file)
             // An older output under the plain name is replaced, as a run repeated over the
             // same files expects; a source or this run's own output never is.
             const auto identity = files.IdentityOf(firstPath);
-            if (identity && !m_sources.contains(*identity) && !m_writtenFiles.contains(*identity)) {
+            const auto stamp = files.StampOf(firstPath);
+            if (identity && stamp && !m_sources.contains(*identity) && !m_writtenFiles.contains(*identity)) {
                 name = first;
-                m_replacing.insert(index);
+                m_replacing.insert(index, *stamp);
             }
         }
     }
@@ -103,7 +104,12 @@ QString RunOutputs::chooseName(int index, const RunFile& file)
 
 void RunOutputs::beforeFile(int index, wm::WMEncFile& encoderFile)
 {
-    encoderFile.setReplacesExisting(m_replacing.contains(index));
+    // Only the very file that had the name when it was chosen: another run may have put
+    // its own output there since.
+    if (const auto older = m_replacing.constFind(index); older != m_replacing.constEnd())
+        encoderFile.setReplacesOnly(*older);
+    else
+        encoderFile.setReplacesExisting(false);
     const QString path = outputPathFor(index);
     m_before.insert(path, FileSystemObject(m_drives).DateLastModified(path));
     m_written.remove(nameFor(index));

@@ -30,7 +30,8 @@ struct RunFile {
 // output replaces a source of the run or another output of the run; names are compared
 // as files, by device and inode, so letter case, links and "." or ".." do not hide a
 // clash, and reserved names ignoring letter case. Only the plain name (clip.mpg's
-// clip.wmv) may replace a file, an older output that is neither; a numbered name
+// clip.wmv) may replace a file, an older output that is neither, and only that very file
+// (its stamp when the name was chosen), never one that another run put there since; a numbered name
 // (clip_2.wmv, clip_3.wmv, ..., and so clip.wmv's first name, clip_2.wmv) is taken only
 // where no file has it, so a user's own clip_2.wmv stays.
 //
@@ -83,7 +84,7 @@ private:
     QHash<int, RunFile> m_files;
     QHash<int, QString> m_names;
     QSet<QString> m_reserved;             // every name chosen in the run, case folded
-    QSet<int> m_replacing;                // files whose output may replace an older output
+    QHash<int, FileStamp> m_replacing;    // files whose output may replace an older output: that file
     QHash<QString, QDateTime> m_before;   // output path -> its time stamp before the file (null: none)
     QSet<QString> m_written;
     QSet<int> m_wroteIndexes;

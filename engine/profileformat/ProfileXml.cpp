@@ -1,4 +1,5 @@
 #include "moraengine/ProfileFormat.h"
+#include "moraengine/WorkingFile.h"
 
 #include <pugixml.hpp>
 
@@ -179,45 +180,13 @@ void saveProfileFile(const std::string& path, const ProfileData& profile)
     if (!problem.empty())
         throw ProfileFormatError("The profile cannot be saved to " + path + ": " + problem + ".");
     const std::string text = serializeProfile(profile);
-    // A name of this save's own: a file that happens to have the plain ".saving" name is
-    // never truncated.
-    const std::string temporary = path + "." + std::to_string(::getpid()) + ".saving";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0)
-        throw ProfileFormatError("The profile file " + path + " cannot be written: " + std::strerror(errno) + ".");
-    size_t written = 0;
-    int savedErrno = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            savedErrno = n < 0 ? errno : ENOSPC;   // no progress: the disk is full
-            break;
-        }
-        written += static_cast<size_t>(n);
-    }
-    // The data must be on disk before the rename makes it the profile; a disk that takes
-    // the writes into memory and fails only when they are flushed says so at the sync or
-    // the close.
-    bool complete = written == text.size();
-    if (complete && ::fsync(fd) != 0 && errno != EINVAL) {
-        savedErrno = errno;
-        complete = false;
-    }
-    if (::close(fd) != 0 && errno != EINTR && complete) {
-        savedErrno = errno;
-        complete = false;
-    }
-    if (!complete) {
-        ::unlink(temporary.c_str());
-        throw ProfileFormatError("The profile file " + path + " cannot be written: " + std::strerror(savedErrno) + ".");
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        ::unlink(temporary.c_str());
-        throw ProfileFormatError("The profile file " + path + " cannot be written: " + error.message() + ".");
+    try {
+        WorkingFile file(path, WorkingKind::Saving, 0644);
+        file.keepModeOf(path);
+        file.write(text.data(), text.size());
+        file.replaceTarget();
+    } catch (const WriteFailure& failure) {
+        throw ProfileFormatError("The profile file " + path + " cannot be written: " + failure.what() + ".");
     }
 }
 

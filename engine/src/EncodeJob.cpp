@@ -3,7 +3,6 @@
 #include "AsfWriter.h"
 #include "CoverRewrite.h"
 #include "EngineMessages.h"
-#include "OutputPlacement.h"
 #include "FaultSeam.h"
 #include "PassPipeline.h"
 #include "RateBudget.h"
@@ -196,12 +195,22 @@ void EncodeJob::finishOutput(bool keep)
     output.reset();
     if (keep) {
         // A file ended by Stop is shorter than a file that has its name by now (an older
-        // output, or one put there while this file was encoded): it never replaces it.
+        // output, or one put there while this file was encoded): it never replaces it. An
+        // output that may replace only the file that had its name when the name was chosen
+        // leaves whatever another run has put there since.
         const bool replace = m_settings.outputMayReplace && !m_stop.load();
+        const bool anyFile = replace && !m_settings.outputReplacesOnly;
         const std::string& output = m_settings.outputPath;
-        if (replace ? std::rename(hidden.c_str(), output.c_str()) == 0 : renameUnlessTaken(hidden, output))
+        if (anyFile ? std::rename(hidden.c_str(), output.c_str()) == 0
+                    : renameReplacingOnly(hidden, output,
+                                          replace ? m_settings.outputReplacesOnly : std::optional<FileStamp>())) {
+            // The name lasts only once the folder is on the disk too.
+            if (const int error = syncFolderOf(output))
+                setError("The output file " + output + " was written, but its folder cannot be written to its disk ("
+                         + std::strerror(error) + ").");
             return;
-        if (!replace && errno == EEXIST) {
+        }
+        if (errno == EEXIST && !anyFile) {
             // Whole and named, but not its own name: the caller gives it one.
             std::lock_guard lock(m_errorMutex);
             m_keptOutput = hidden;

@@ -33,19 +33,18 @@ bool sameFile(const std::string& a, const std::string& b)
 // name until it is complete (unnamed is then true and path the hidden name it will be
 // linked under), so a folder that is removed or made read-only during the encode, or a
 // crash, leaves nothing behind; elsewhere (FAT cards) it is a hidden file from the start.
+// The hidden name leaves room for the cover rewrite's ".cover" behind it.
 UniqueFd createTemporaryBeside(const std::string& target, std::string& path, bool& unnamed)
 {
-    const std::filesystem::path targetPath(target);
-    static std::atomic<unsigned> counter{0};
-    const std::string folder = targetPath.parent_path().string();
-    UniqueFd anonymous(::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    const std::string folder = folderOf(target);
+    // Files that an encode killed on the way left here (FAT cards keep them as files).
+    clearLeftoverWorkingFiles(folder);
+    UniqueFd anonymous(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
     unnamed = static_cast<bool>(anonymous);
     if (!anonymous && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
         return {};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        path = (targetPath.parent_path() / ("." + targetPath.filename().string() + "." + std::to_string(::getpid())
-                                            + "-" + std::to_string(counter++) + ".encoding"))
-                   .string();
+        path = workingNameBeside(target, WorkingKind::Encoding, std::strlen(".cover"));
         if (unnamed) {
             if (::access(path.c_str(), F_OK) == 0)
                 continue;
@@ -212,6 +211,7 @@ JobSettings EncoderImpl::jobSettings(const Plan& plan) const
     settings.inputPath = plan.input;
     settings.outputPath = m_outputPath;
     settings.outputMayReplace = m_outputReplaces;
+    settings.outputReplacesOnly = m_outputReplacesOnly;
     settings.profile = plan.profile;
     settings.encodeVideo = plan.profile.hasVideo;
     settings.encodeAudio = plan.profile.hasAudio;
@@ -272,6 +272,9 @@ void EncoderImpl::start()
             throw EngineError(diskFullText(m_outputPath, OutputStep::Created));
         if (error == ENOENT || error == ENOTDIR)
             throw EngineError("The output folder " + folderOf(m_outputPath) + " does not exist.");
+        if (folderRefusesNewEntries(folderOf(m_outputPath), error))
+            throw EngineError("The output folder " + folderOf(m_outputPath) + " is full: it takes no more files (a card's"
+                              " top folder holds a fixed number), so " + m_outputPath + " cannot be created.");
         throw EngineError("The output file " + m_outputPath + " cannot be created (" + std::strerror(error) + ").");
     }
     settings.temporaryOutputPath = temporaryPath;

@@ -22,7 +22,16 @@ public:
     std::vector<ProfileData> profiles() const override { return m_profiles; }
     void setOutputFile(const std::string& hostPath) override;
     std::string outputFile() const override { return m_outputPath; }
-    void setOutputReplaces(bool replaces) override { m_outputReplaces = replaces; }
+    void setOutputReplaces(bool replaces) override
+    {
+        m_outputReplaces = replaces;
+        m_outputReplacesOnly.reset();
+    }
+    void setOutputReplacesOnly(const FileStamp& file) override
+    {
+        m_outputReplaces = true;
+        m_outputReplacesOnly = file;
+    }
     std::string keptOutputFile() const override;
     void prepareToEncode() override;
     void start() override;
@@ -44,6 +53,7 @@ private:
     std::vector<std::shared_ptr<SourceGroupImpl>> m_groups;
     std::string m_outputPath;
     bool m_outputReplaces = true;
+    std::optional<FileStamp> m_outputReplacesOnly;
     StatisticsBoard m_statistics;
     std::unique_ptr<EncodeJob> m_job;
     std::atomic<EncoderState> m_state{EncoderState::Stopped};

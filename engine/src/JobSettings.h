@@ -7,6 +7,7 @@
 #include "SourceTags.h"
 #include "UniqueFd.h"
 #include "moraengine/ProfileData.h"
+#include "moraengine/WorkingFile.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -29,6 +30,7 @@ struct JobSettings {
     UniqueFd temporaryOutputFd;       // open for writing; moved into the job, which owns it from then on
     bool temporaryOutputUnnamed = false;  // no name yet: linked as temporaryOutputPath when complete
     bool outputMayReplace = true;     // a complete output may replace a file of its name
+    std::optional<FileStamp> outputReplacesOnly;  // and then only this one, when set
     ProfileData profile;
     bool encodeVideo = false;
     bool encodeAudio = false;

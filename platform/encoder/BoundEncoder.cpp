@@ -146,6 +146,16 @@ public:
     {
         translated(*m_context.paths, [&] { m_context.engine->setOutputReplaces(replaces); });
     }
+    void setReplacesOnly(const FileStamp& file) override
+    {
+        moraengine::FileStamp stamp;
+        stamp.device = static_cast<dev_t>(file.device);
+        stamp.inode = static_cast<ino_t>(file.inode);
+        stamp.size = static_cast<off_t>(file.size);
+        stamp.changed.tv_sec = static_cast<time_t>(file.changedSeconds);
+        stamp.changed.tv_nsec = static_cast<long>(file.changedNanoseconds);
+        translated(*m_context.paths, [&] { m_context.engine->setOutputReplacesOnly(stamp); });
+    }
     QString KeptFileName() const override
     {
         const std::string kept = translated(*m_context.paths, [&] { return m_context.engine->keptOutputFile(); });

@@ -5,6 +5,8 @@
 // them into host paths through the drive map before they reach the engine.
 // Every failing call throws PlatformError whose description names the file.
 
+#include "platform/host/FileIdentity.h"
+
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -76,6 +78,10 @@ public:
     // Whether the finished file may replace a file that has its name by then; a file
     // ended by Stop never does. What may not replace is kept aside (KeptFileName).
     virtual void setReplacesExisting(bool replaces) = 0;
+    // The finished file may replace only this one, the file its name held when the name
+    // was chosen: what another run has put there since is kept, and so is this output,
+    // aside (KeptFileName).
+    virtual void setReplacesOnly(const FileStamp& file) = 0;
     // After a file: the hidden file in the output's folder that holds its output because
     // its name was taken; empty when the output took its name.
     virtual QString KeptFileName() const = 0;

@@ -3,6 +3,13 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+#include <memory>
+
+namespace moraengine {
+class WorkingFile;
+}
+
 // A new file written beside its target under a hidden name, and put in place only once
 // every byte has reached the disk. Each write, the sync and the close are checked: a
 // write that the disk refuses only when the data is flushed (a full disk, a card pulled
@@ -11,8 +18,9 @@
 // removes its file.
 //
 // Failures throw PlatformError naming windowsPath, the target as the user knows it:
-// "Disk full: ...", "Permission denied: ...", "Path not found: ..." or "Cannot write
-// file: ... (reason)".
+// "Disk full: ...", "Permission denied: ...", "Path not found: ...", "Folder full: ..."
+// (a card's top folder that takes no more entries) or "Cannot write file: ... (reason)".
+// The folder's own sync is checked too: a rename that may not last is a failure.
 class FileAside {
 public:
     // Creates the hidden file in the folder of hostTarget. mode: the permissions of the
@@ -36,18 +44,20 @@ public:
     // Removes the file (also done by the destructor unless the file was put in place).
     void abandon();
 
-    const QString& hostPath() const { return m_hostPath; }
+    // The working file's host path; empty once it is gone.
+    QString hostPath() const;
 
 private:
-    void syncAndClose();
-    [[noreturn]] void fail(int error);
+    // Runs a step of the working file, its failure told as the PlatformError a user reads.
+    void guarded(const std::function<void()>& step);
 
-    QString m_hostTarget;
     QString m_windowsPath;
-    QString m_hostPath;
-    int m_fd = -1;
-    bool m_placed = false;
+    std::unique_ptr<moraengine::WorkingFile> m_file;
 };
+
+// Removes the working files that programs which no longer run (a crash, a power cut, a
+// kill) left in the folder; a live program's files and the user's own stay.
+void clearLeftoverWorkingFiles(const QString& hostFolder);
 
 // Renames hostFrom to hostTo unless an entry already has the name hostTo (then false, and
 // nothing changes). Uses the kernel's no-replace rename; where the file system lacks it,

@@ -162,6 +162,11 @@ std::optional<FileIdentity> FileSystemObject::IdentityOf(const QString& path) co
     return fileIdentity(m_drives.toHostPath(path));
 }
 
+std::optional<FileStamp> FileSystemObject::StampOf(const QString& path) const
+{
+    return fileStamp(m_drives.toHostPath(path));
+}
+
 QString FileSystemObject::EntryNamed(const QString& folder, const QString& name) const
 {
     const QString host = resolveOnHost(m_drives.toHostPath(folder), {name});

@@ -72,6 +72,9 @@ public:
     // Which file the path names, following links; empty when it names none. Throws when
     // the path cannot be resolved.
     std::optional<FileIdentity> IdentityOf(const QString& path) const;
+    // The stamp of the entry the path names (a link itself, not its target); empty when
+    // none has the name.
+    std::optional<FileStamp> StampOf(const QString& path) const;
     // The path of the entry that the name names in the folder: the exact name, or an
     // entry whose name differs from it only in letter case when the exact name is missing;
     // the folder and the name as given when neither is there. Throws when the folder

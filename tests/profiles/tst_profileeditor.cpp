@@ -7,6 +7,7 @@
 #include "moraengine/ProfileFormat.h"
 #include "helpers/MediaCheck.h"
 #include "helpers/MediaFixtures.h"
+#include "helpers/ReadOnlyFolder.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -356,15 +357,16 @@ void ProfileEditorTest::failingSaveKeepsTheOldFileAndSaysWhy()
     QVERIFY(original.open(QIODevice::ReadOnly));
     const QByteArray before = original.readAll();
     original.close();
-    // The file is written beside the target first, under a name of the saving program's
-    // own; a folder in that place makes it fail.
-    QVERIFY(QDir(editor.folder.path())
-                .mkdir(QStringLiteral("Kept.prx.%1.saving").arg(QCoreApplication::applicationPid())));
     ProfileEditorWindow& w = *editor.window;
     click(w.refreshButton);
 
     retype(w.videoBitRateEdit, QStringLiteral("300"));
-    click(w.saveButton);
+    {
+        // The file is written beside the target first: a folder that takes no new file
+        // makes the save fail.
+        const ReadOnlyFolder readOnly(editor.folder.path(), editor.folder.path());
+        click(w.saveButton);
+    }
 
     QCOMPARE(editor.prompts.told.size(), 1);
     QVERIFY2(editor.prompts.told.first().contains(QLatin1String("cannot be written")), qPrintable(editor.prompts.told.first()));

@@ -10,6 +10,7 @@
 // Statistics may be read at any time from the caller thread.
 
 #include "moraengine/ProfileData.h"
+#include "moraengine/WorkingFile.h"
 
 #include <cstdint>
 #include <functional>
@@ -86,6 +87,10 @@ public:
     // there. An output that may not replace what has its name is kept under a hidden name
     // in the output's folder instead, for the caller to name (keptOutputFile).
     virtual void setOutputReplaces(bool replaces) = 0;
+    // A finished output may replace only this file, the one that had its name when the
+    // caller chose the name: a file that another run has put there since stays, and the
+    // output is kept aside as above. setOutputReplaces(false) ends this.
+    virtual void setOutputReplacesOnly(const FileStamp& file) = 0;
     // After a file: the hidden file its output was kept in because its name was taken;
     // empty when the output took its name or none was written.
     virtual std::string keptOutputFile() const = 0;
