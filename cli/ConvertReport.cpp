@@ -150,6 +150,9 @@ public:
             event.insert(QStringLiteral("output"), outcome.output.isEmpty() ? QJsonValue() : QJsonValue(outcome.output));
             event.insert(QStringLiteral("bytes"), outcome.bytes);
             event.insert(QStringLiteral("seconds"), outcome.seconds);
+            // The name changed: another file had the plain name by the time this one ended.
+            if (!outcome.note.isEmpty())
+                event.insert(QStringLiteral("note"), outcome.note);
             break;
         }
         send(event);

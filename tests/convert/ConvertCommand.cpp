@@ -54,6 +54,22 @@ CommandResult ConvertCommand::run(const QStringList& arguments) const
     return runWatching(arguments, {});
 }
 
+CommandResult ConvertCommand::runWithOutputInto(const QString& file, const QStringList& arguments) const
+{
+    QProcess process;
+    process.setStandardOutputFile(file, QIODevice::Append);
+    start(process, arguments);
+    CommandResult result;
+    if (!process.waitForFinished(runLimitMs)) {
+        process.kill();
+        process.waitForFinished();
+        result.err = QStringLiteral("mora-convert did not end within the limit\n");
+    }
+    result.err += QString::fromLocal8Bit(process.readAllStandardError());
+    result.exitStatus = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return result;
+}
+
 CommandResult ConvertCommand::runWatching(const QStringList& arguments,
                                           const std::function<void(const QJsonObject&, QProcess&)>& onEvent) const
 {

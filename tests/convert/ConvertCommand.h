@@ -36,6 +36,9 @@ public:
 
     // Runs the command to its end.
     CommandResult run(const QStringList& arguments) const;
+    // Runs it with its standard output going into the file (such as /dev/full); out stays
+    // empty.
+    CommandResult runWithOutputInto(const QString& file, const QStringList& arguments) const;
     // Runs it and calls onEvent for each JSON line as it comes, with the running process,
     // until the process ends.
     CommandResult runWatching(const QStringList& arguments,
