@@ -76,7 +76,7 @@ QString MountedFileSystem::whyNotHere(FileSystemKind kind)
     if (own.isEmpty() || starter.isEmpty() || own == starter)
         return QStringLiteral("the test does not run in a mount namespace of its own (ctest runs it through unshare; "
                               "by hand: unshare --mount --propagation private <test program>)");
-    if (kind == FileSystemKind::Fat && !QFileInfo::exists(QStringLiteral("/dev/fuse")))
+    if (kind != FileSystemKind::Tmpfs && !QFileInfo::exists(QStringLiteral("/dev/fuse")))
         return QStringLiteral("/dev/fuse is missing, so the FAT image cannot be mounted through fusefat");
     return QString();
 }
@@ -138,8 +138,11 @@ bool MountedFileSystem::mountFat(qint64 bytes)
 {
     const QString image = m_home.filePath(QStringLiteral("card.img"));
     const QString mkfs = systemProgram(QStringLiteral("mkfs.vfat"));
-    const ProgramRun made = runProgram(mkfs, {QStringLiteral("-n"), fatLabel(), QStringLiteral("-C"), image,
-                                              QString::number((bytes + 1023) / 1024)});
+    QStringList arguments{QStringLiteral("-n"), fatLabel()};
+    if (m_kind == FileSystemKind::Fat16)
+        arguments << QStringLiteral("-F") << QStringLiteral("16") << QStringLiteral("-r") << QStringLiteral("512");
+    arguments << QStringLiteral("-C") << image << QString::number((bytes + 1023) / 1024);
+    const ProgramRun made = runProgram(mkfs, arguments);
     if (!made.ok)
         return fail(ranText(mkfs, made));
     // fusefat stays in the foreground as this process's child and dies with it: a server
@@ -169,7 +172,7 @@ bool MountedFileSystem::mountFat(qint64 bytes)
 void MountedFileSystem::unmount()
 {
     const QByteArray mountPoint = QFile::encodeName(path());
-    const bool unmounted = m_kind == FileSystemKind::Fat
+    const bool unmounted = m_kind != FileSystemKind::Tmpfs
                                && runProgram(systemProgram(QStringLiteral("fusermount")), {QStringLiteral("-u"), path()}).ok;
     // Something still open on it (a test that failed half-way): the mount goes from the
     // tree now and from the kernel once the last file closes.
@@ -246,7 +249,7 @@ QStringList MountedFileSystem::entries(const QString& relativeFolder) const
 {
     QStringList names = everyEntryIn(relativeFolder.isEmpty() ? path() : filePath(relativeFolder));
     // fusefat lists the volume label as an empty file of the root.
-    if (m_kind == FileSystemKind::Fat && relativeFolder.isEmpty())
+    if (m_kind != FileSystemKind::Tmpfs && relativeFolder.isEmpty())
         names.removeAll(fatLabel());
     return names;
 }

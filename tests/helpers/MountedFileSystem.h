@@ -17,7 +17,9 @@ class QProcess;
 
 namespace moratest {
 
-enum class FileSystemKind { Tmpfs, Fat };
+// Fat: as mkfs.vfat chooses for the size; Fat16: FAT16, whose top folder holds a fixed
+// 512 entries, as on the cards of many cameras and handhelds.
+enum class FileSystemKind { Tmpfs, Fat, Fat16 };
 
 class MountedFileSystem {
 public:

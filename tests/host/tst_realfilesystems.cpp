@@ -11,11 +11,18 @@
 #include "moraengine/ProfileFormat.h"
 #include "platform/PlatformError.h"
 #include "platform/host/FileSystemObject.h"
+#include "platform/host/SafeFileWriting.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <array>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
 #include <functional>
 #include <utility>
 
@@ -32,6 +39,10 @@ constexpr qint64 kMiB = 1 << 20;
 const QByteArray kOld("old content, kept\n");
 const QByteArray kMissing("(missing)");
 const QString kNoFailure = QStringLiteral("(no failure)");
+
+// Run with this argument, SOURCE and TARGET, the program copies SOURCE to TARGET and stops
+// for good after the first piece, for a test to kill it there as a crash would.
+constexpr char kCopyThenHang[] = "--copy-then-hang";
 
 // One write path as the table runs it. The target lies in `folder` below the volume;
 // messages per fault: %1 the target, %2 its folder, as the layer that writes names them.
@@ -266,6 +277,96 @@ private slots:
         QTest::newRow("full card, ending in part of a piece") << kMiB + 100 << kMiB << "Disk full: E:\\clip.wmv";
     }
 
+    // A program killed in the middle of a card copy leaves its working file on the card,
+    // where the handheld would list it; the next copy onto the card removes it.
+    void killedCardCopyIsClearedByTheNextCopy()
+    {
+        if (const QString why = skipReason(FileSystemKind::Fat); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        MountedFileSystem card(FileSystemKind::Fat, 16 * kMiB);
+        QVERIFY2(card.isMounted(), qPrintable(card.error()));
+        Drives drives(QStringLiteral("E=%1 removable").arg(card.path()));
+        const QString source = drives.host.driveC() + QStringLiteral("/Out/clip.wmv");
+        drives.host.writeFile(source, pattern(3 * kMiB));
+
+        QProcess copier;
+        copier.start(QCoreApplication::applicationFilePath(),
+                     {QString::fromLatin1(kCopyThenHang), source, card.filePath(QStringLiteral("clip.wmv"))});
+        QVERIFY(copier.waitForReadyRead(30000));
+        QCOMPARE(copier.readAllStandardOutput(), QByteArray("piece written\n"));
+        copier.kill();
+        QVERIFY(copier.waitForFinished());
+        const QStringList left = card.entries().filter(QRegularExpression(QStringLiteral("^\\.clip\\.wmv\\.\\d+-0\\.saving$")));
+        QCOMPARE(left.size(), 1);
+
+        drives.host.writeFile(drives.host.driveC() + QStringLiteral("/Out/other.wmv"), kOld);
+        const QString failure = failureOf<PlatformError>(
+            [&] { drives.fso.PrepareCopy(QStringLiteral("C:\\Out\\other.wmv"), QStringLiteral("E:\\other.wmv")).run(CopyWatch{}); });
+        QCOMPARE(failure, kNoFailure);
+        QCOMPARE(card.entries(), QStringList{QStringLiteral("other.wmv")});
+    }
+
+    // A FAT16 card's top folder holds 512 entries. Full, it takes no working file even for
+    // the replacement of a file it has: the copy says so and leaves the card as it was.
+    void fullTopFolderOfAFat16Card()
+    {
+        if (const QString why = skipReason(FileSystemKind::Fat16); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        MountedFileSystem card(FileSystemKind::Fat16, 16 * kMiB);
+        QVERIFY2(card.isMounted(), qPrintable(card.error()));
+        Drives drives(QStringLiteral("E=%1 removable").arg(card.path()));
+        writeWholeFile(card.filePath(QStringLiteral("clip.wmv")), kOld);
+        // fusefat gives every file a long name as well: two entries a file.
+        int made = 0;
+        for (; made < 600; ++made) {
+            QFile entry(card.filePath(QStringLiteral("F%1.TXT").arg(made, 4, 10, QLatin1Char('0'))));
+            if (!entry.open(QIODevice::WriteOnly))
+                break;
+        }
+        QVERIFY2(made > 200 && made < 600, qPrintable(QString::number(made)));
+        drives.host.writeFile(drives.host.driveC() + QStringLiteral("/Out/clip.wmv"), pattern(kMiB));
+        const QStringList before = card.entries();
+
+        const QString failure = failureOf<PlatformError>(
+            [&] { drives.fso.PrepareCopy(QStringLiteral("C:\\Out\\clip.wmv"), QStringLiteral("E:\\clip.wmv")).run(CopyWatch{}); });
+
+        QCOMPARE(failure, QStringLiteral("Folder full: E:\\clip.wmv (the card's top folder holds no more files)"));
+        QCOMPARE(contentOf(card.filePath(QStringLiteral("clip.wmv"))), kOld);
+        QCOMPARE(card.entries(), before);
+
+        // The encoder's output into that folder says the same.
+        auto encoder = m_engine.makeEncoder();
+        const RunResult run = encodeFile(*encoder, mediaFixture(Fixture::Avi), card.filePath(QStringLiteral("clip.wmv")),
+                                         m_engine.profile(m_profile));
+        QVERIFY2(run.thrown.contains(QLatin1String("is full")), qPrintable(run.thrown));
+        QCOMPARE(contentOf(card.filePath(QStringLiteral("clip.wmv"))), kOld);
+    }
+
+    // Names near the longest a FAT card takes: the working name is shortened to fit.
+    void longNamesOntoFat()
+    {
+        if (const QString why = skipReason(FileSystemKind::Fat); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        MountedFileSystem card(FileSystemKind::Fat, 16 * kMiB);
+        QVERIFY2(card.isMounted(), qPrintable(card.error()));
+        Drives drives(QStringLiteral("E=%1 removable").arg(card.path()));
+        const QString name = QString(236, QLatin1Char('n')) + QStringLiteral(".wmv");
+        drives.host.writeFile(drives.host.driveC() + QStringLiteral("/Out/") + name, kOld);
+        const QString failure = failureOf<PlatformError>([&] {
+            drives.fso.PrepareCopy(QStringLiteral("C:\\Out\\") + name, QStringLiteral("E:\\") + name).run(CopyWatch{});
+        });
+        QCOMPARE(failure, kNoFailure);
+        QCOMPARE(contentOf(card.filePath(name)), kOld);
+
+        const QString encoded = QString(235, QLatin1Char('e')) + QStringLiteral(".wmv");
+        auto encoder = m_engine.makeEncoder();
+        const RunResult run =
+            encodeFile(*encoder, mediaFixture(Fixture::Avi), card.filePath(encoded), m_engine.profile(m_profile));
+        QCOMPARE(run.thrown, QString());
+        QCOMPARE(run.lastError, QString());
+        QCOMPARE(card.entries(), (QStringList{encoded, name}));
+    }
+
     void cardCopyOntoFat()
     {
         QFETCH(qint64, size);
@@ -292,5 +393,23 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRealFileSystems)
+int main(int argc, char** argv)
+{
+    if (argc == 4 && std::strcmp(argv[1], kCopyThenHang) == 0) {
+        const QString source = QString::fromLocal8Bit(argv[2]);
+        const QString target = QString::fromLocal8Bit(argv[3]);
+        CopyWatch watch;
+        watch.pieceWritten = [](qint64, qint64) {
+            std::puts("piece written");
+            std::fflush(stdout);
+            for (;;)
+                ::pause();
+        };
+        copyWholeFile(source, source, target, target, watch);
+        return 1;
+    }
+    QCoreApplication application(argc, argv);
+    TestRealFileSystems test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_realfilesystems.moc"
