@@ -5,12 +5,19 @@ The second machine is an sshd of the test's own on 127.0.0.1 (its own host key, 
 only) with a user made for the test, whose home and prefix live in the test's temporary
 folder; the first machine is this one (parallel's ":"). The recipe is read from the README
 section "Many machines: GNU parallel over SSH" and run by bash as a user pastes it; only
-the library folder, the host list and the job log's place are the test's. A tree of small
-MPEG files and one damaged file is converted; every good file must come back beside its
-source, decodable, as long as its source, some of them converted on each machine and
-names with blanks and quotes on the second; the damaged file must fail with the command's
-message and make parallel's exit non-zero; nothing may be left in the library but sources
-and outputs, nor in the second machine's home.
+the library folder, the host list, the job log's place and the path of mora-parallel (this
+source tree's) are the test's. A tree of small MPEG files and one damaged file is converted
+twice:
+
+- with both machines up: every good file must come back beside its source under the name
+  mora-convert gives it, decodable, as long as its source, some of them converted on each
+  machine and names with blanks and quotes on the second; the damaged file must fail with
+  the command's message and make the count non-zero;
+- with the second machine's sshd stopped while it converts files: every good file must end
+  up converted here or be reported, counted and listed by the recipe's last check.
+
+Each time nothing may be left in the library but sources and outputs, nor in the second
+machine's home.
 
 It needs the superuser, who can start sshd and make the user; run by anyone else it is
 skipped (exit 77), since a login to another account cannot be had without a password.
@@ -36,25 +43,33 @@ import time
 SKIPPED = 77
 SECTION = "## Many machines: GNU parallel over SSH"
 REMOTE = "mora-remote"
-TOOLS = ("/usr/sbin/sshd", "ssh", "ssh-keygen", "parallel", "rsync", "ffmpeg", "ffprobe",
-         "useradd", "userdel")
+TOOLS = ("/usr/sbin/sshd", "ssh", "ssh-keygen", "parallel", "tar", "ffmpeg", "ffprobe",
+         "pgrep", "useradd", "userdel")
 
 # The library: a tree with blanks, quotes and a $ in names and the same name in two folders, so
-# that the paths recreated in the remote work folder and the quoting over ssh are both tried.
-# Each file has a length of its own, so an output swapped with another's is seen.
+# that the paths over there and the quoting over ssh are both tried, and names whose output
+# name replaces every "." + extension of the file name (an empty one for "dot.mpg.") but
+# nothing in a folder's name. Each file has a length of its own, so an output swapped with
+# another's is seen. Source: (seconds, the output mora-convert names beside it).
 GOOD_FILES = {
-    "clip.mpg": 1.6,
-    "Summer holiday/day 1.mpg": 2.0,
-    'Summer holiday/day 2 "beach".vob': 2.4,
-    "Summer holiday/clip.mpg": 2.8,
-    "Dad's party/VTS_01_1.VOB": 3.2,
-    "Dad's party/VTS_01_2.VOB": 3.6,
-    "old/tapes/1998 christmas $5.mpeg": 4.0,
-    "old/tapes/vcd/AVSEQ01.DAT": 4.4,
+    "clip.mpg": (1.6, "clip.wmv"),
+    "Summer holiday/day 1.mpg": (2.0, "Summer holiday/day 1.wmv"),
+    'Summer holiday/day 2 "beach".vob': (2.4, 'Summer holiday/day 2 "beach".wmv'),
+    "Summer holiday/clip.mpg": (2.8, "Summer holiday/clip.wmv"),
+    "Dad's party/VTS_01_1.VOB": (3.2, "Dad's party/VTS_01_1.wmv"),
+    "Dad's party/VTS_01_2.VOB": (3.6, "Dad's party/VTS_01_2.wmv"),
+    "old/tapes/1998 christmas $5.mpeg": (4.0, "old/tapes/1998 christmas $5.wmv"),
+    "old/tapes/vcd/AVSEQ01.DAT": (4.4, "old/tapes/vcd/AVSEQ01.wmv"),
+    "new year.mpg/party.mpg.mpg": (4.8, "new year.mpg/party.wmv.wmv"),
+    "old/dot.mpg.": (5.2, "old/dot.wmvmpg.wmv"),
 }
 DAMAGED_FILE = "old/damaged.mpg"
 # Outputs last as long as their sources within this; the sources differ by more than twice it.
 DURATION_TOLERANCE = 0.15
+# Each run of the recipe ends well within this.
+RECIPE_TIMEOUT = 120
+# The second machine's prefix, laid out before the runs, in its home.
+REMOTE_PREFIX = os.path.join(".local", "share", "mora")
 
 
 class Failure(Exception):
@@ -90,9 +105,10 @@ def recipe_from_readme(readme):
     return "\n".join(block) + "\n"
 
 
-def recipe_for(recipe, library, hosts, joblog):
+def recipe_for(recipe, library, hosts, joblog, converter):
     """The recipe with the test's library folder, host list and job log in place of the
-    README's; each of them must be found where the README names it."""
+    README's, each of them found where the README names it, and mora-parallel, where the
+    recipe names it by the package's path, taken from this source tree."""
     first, rest = recipe.split("\n", 1)
     if not re.fullmatch(r"cd \S+", first):
         raise Failure(f"the README's recipe does not start by changing into the library: {first}")
@@ -105,8 +121,9 @@ def recipe_for(recipe, library, hosts, joblog):
     rest = rest.replace(f"--sshlogin {readme_hosts}", f"--sshlogin {hosts}")
     readme_joblog = re.search(r"--joblog (\S+)", rest).group(1)
     rest = rest.replace(readme_joblog, shlex.quote(joblog))
-    if "mora-convert " not in rest:
-        raise Failure(f"the README's recipe does not run mora-convert:\n{recipe}")
+    rest = re.sub(r"(?<!\S)/\S*/mora-parallel(?!\S)", lambda found: shlex.quote(converter), rest)
+    if "--profile " not in rest:
+        raise Failure(f"the README's recipe does not choose a profile:\n{recipe}")
     return f"cd {shlex.quote(library)}\n{rest}"
 
 
@@ -285,6 +302,22 @@ SetEnv PATH={remote_bin}:/usr/local/bin:/usr/bin:/bin
         self.local_home = self.path("local", "home")
         os.makedirs(self.local_home)
 
+    def stop_sshd(self):
+        """Stops sshd as a machine's ssh service is stopped: the logins open go on, new ones
+        are refused."""
+        self.sshd.terminate()
+        self.sshd.wait(10)
+
+    @property
+    def remote_home(self):
+        return self.path("home", self.user)
+
+    def check_remote_command(self):
+        """The second machine answers and finds the command, as the recipe will ask it to."""
+        found = self.remote("sh", "-c", "command -v mora-convert").stdout.strip()
+        if not found.startswith(os.path.join(self.path("home"), "")):
+            raise Failure(f"mora-convert on the second machine is {found!r}, not the test user's")
+
     def wait_for_sshd(self, port):
         deadline = time.monotonic() + 10
         while time.monotonic() < deadline:
@@ -324,18 +357,25 @@ def entries(top, leave_out=None):
     return found
 
 
-def run_recipe(script, folder, environment):
+def run_recipe(script, folder, environment, watch=None):
     """Runs the recipe in a bash of its own process group, which is ended with everything in
-    it when the test ends early."""
-    shell = subprocess.Popen(["bash", "-c", script], cwd=folder, env=environment, text=True,
-                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, start_new_session=True)
-    try:
-        stdout, stderr = shell.communicate(timeout=240)
-    except subprocess.TimeoutExpired:
-        raise Failure("the recipe did not end within 240 s") from None
-    finally:
-        end_group(shell)
-    return subprocess.CompletedProcess(shell.args, shell.returncode, stdout, stderr)
+    it when the test ends early; watch, when given, is called again and again while it runs."""
+    with tempfile.TemporaryFile("w+") as out, tempfile.TemporaryFile("w+") as err:
+        shell = subprocess.Popen(["bash", "-c", script], cwd=folder, env=environment, text=True,
+                                 stdout=out, stderr=err, start_new_session=True)
+        try:
+            deadline = time.monotonic() + RECIPE_TIMEOUT
+            while shell.poll() is None:
+                if time.monotonic() > deadline:
+                    raise Failure(f"the recipe did not end within {RECIPE_TIMEOUT} s")
+                if watch:
+                    watch()
+                time.sleep(0.05)
+        finally:
+            end_group(shell)
+        out.seek(0)
+        err.seek(0)
+        return subprocess.CompletedProcess(shell.args, shell.returncode, out.read(), err.read())
 
 
 def end_group(leader):
@@ -362,105 +402,192 @@ def end_group(leader):
     leader.wait()
 
 
-def check_run(machines, source):
-    library = machines.path("library")
-    joblog = machines.path("library.joblog")
+class Run:
+    """One conversion of a fresh library by the README's recipe, and what it left."""
+
+    def __init__(self, machines, source, label, hosts, watch=None):
+        self.machines = machines
+        # What the second machine's home holds besides the prefix before this run.
+        self.remote_before = entries(machines.remote_home, REMOTE_PREFIX)
+        self.library = machines.path(label, "library")
+        self.joblog = machines.path(label, "library.joblog")
+        recipe = recipe_from_readme(os.path.join(source, "README.md"))
+        script = recipe_for(recipe, self.library, hosts, self.joblog,
+                            os.path.join(source, "packaging", "mora-parallel"))
+        for name, (seconds, _) in GOOD_FILES.items():
+            make_media(os.path.join(self.library, name), seconds, name.rsplit(".", 1)[1].lower())
+        make_damaged(os.path.join(self.library, DAMAGED_FILE))
+        self.sources = sorted(GOOD_FILES) + [DAMAGED_FILE]
+
+        # The recipe is the README's own text, run as a user pastes it into a shell.
+        started = time.monotonic()
+        self.result = run_recipe(script, machines.local_home, machines.local_environment(), watch)
+        print(f"{label}: the recipe ran {time.monotonic() - started:.1f} s and exited with "
+              f"{self.result.returncode}")
+        print(self.result.stdout, end="")
+        print(self.result.stderr, end="", file=sys.stderr)
+
+        # The last line counts the failed files; the lines before it name those without an
+        # output.
+        counted = re.findall(r"^(\d+) file\(s\) failed", self.result.stdout, re.MULTILINE)
+        self.counted = int(counted[-1]) if counted else None
+        listed = re.findall(r"^mora-parallel: (.*): no output$", self.result.stderr, re.MULTILINE)
+        self.listed = {name.removeprefix("./") for name in listed}
+        # One line a file: its last try, keyed by the file as find named it (./...).
+        if not os.path.isfile(self.joblog):
+            raise Failure(f"{label}: the recipe wrote no job log")
+        self.final = {}
+        for row in read_joblog(self.joblog):
+            self.final[shlex.split(row["Command"])[-1].removeprefix("./")] = row
+
+    def output_problems(self, name):
+        """What is wrong with a good file's output beside its source: an empty list when it
+        is there, whole and as long as its source; None when there is no output."""
+        output = os.path.join(self.library, GOOD_FILES[name][1])
+        if not os.path.isfile(output):
+            return None
+        try:
+            info = probe(output)
+        except Failure as reason:
+            return [f"{name}: {reason}"]
+        problems = []
+        codecs = sorted(stream["codec_name"] for stream in info["streams"])
+        if codecs != ["wmav2", "wmv2"]:
+            problems.append(f"{name}: the output holds {codecs}, not WMV 8 with WMA 2")
+        length = float(info["format"].get("duration", 0))
+        wanted = float(probe(os.path.join(self.library, name))["format"]["duration"])
+        if abs(length - wanted) > DURATION_TOLERANCE:
+            problems.append(f"{name}: the output lasts {length:.2f} s, its source {wanted:.2f} s")
+        decode = subprocess.run(["ffmpeg", "-nostdin", "-v", "error", "-i", output, "-f", "null", "-"],
+                                capture_output=True, text=True)
+        if decode.returncode != 0 or decode.stderr.strip():
+            problems.append(f"{name}: the output does not decode cleanly: {decode.stderr.strip()[-300:]}")
+        return problems
+
+    def check_leftovers(self, converted, fail):
+        """Beside the sources there are the outputs of the converted files and nothing else:
+        no numbered names, no hidden files of an interrupted write, nothing for the damaged
+        file, no work files; and the second machine's home holds nothing of the run."""
+        expected = set(self.sources) | {GOOD_FILES[name][1] for name in converted}
+        expected |= {os.path.join(*parts[:depth]) for parts in (name.split("/") for name in expected)
+                     for depth in range(1, len(parts))}
+        present = entries(self.library)
+        if present != expected:
+            fail(f"the library holds {sorted(present - expected)} besides its sources and outputs"
+                 + (f", and lacks {sorted(expected - present)}" if expected - present else ""))
+        leftovers = entries(self.machines.remote_home, REMOTE_PREFIX) - self.remote_before
+        if leftovers:
+            fail(f"the second machine's home still holds {sorted(leftovers)[:8]}")
+
+    def check_damaged(self, fail, by_the_command):
+        """The damaged file failed in the job log; by_the_command: its last try was made by
+        mora-convert, which names the file by its path in the library (a try on a machine
+        that refused the login shows ssh's message instead)."""
+        damaged = self.final.get(DAMAGED_FILE)
+        if damaged is None or damaged["Exitval"] in ("", "0"):
+            fail(f"{DAMAGED_FILE}: the job log does not show it failed: {damaged}")
+        if by_the_command and not re.search(rf"^mora-convert: (.*/)?{re.escape(DAMAGED_FILE)}: \S",
+                                            self.result.stderr, re.MULTILINE):
+            fail(f"the error output has no line 'mora-convert: .../{DAMAGED_FILE}: ...'")
+
+
+class SshdStopper:
+    """Called while a recipe runs: stops the second machine's sshd once the machine has
+    started converting `started` files and still converts one of them. The sessions open
+    then go on, as they do when a machine's ssh service is stopped; new logins are refused."""
+
+    def __init__(self, machines, started):
+        self.machines = machines
+        self.started = started
+        self.seen = set()
+        self.converting_at_stop = 0
+
+    def __call__(self):
+        if self.converting_at_stop:
+            return
+        found = subprocess.run(["pgrep", "-u", self.machines.user, "-x", "mora-convert"],
+                               capture_output=True, text=True)
+        converting = set(found.stdout.split())
+        self.seen |= converting
+        if len(self.seen) >= self.started and converting:
+            self.machines.stop_sshd()
+            self.converting_at_stop = len(converting)
+
+
+def check_both_machines(machines, source):
+    """Both machines answer all the way: every good file is converted."""
     # One job at a time here and a slot for every file there: all files start at once, so the
     # second machine gets all but one, the names with blanks and quotes among them.
-    hosts = f"1/:,{len(GOOD_FILES)}/{REMOTE}"
-    script = recipe_for(recipe_from_readme(os.path.join(source, "README.md")), library, hosts, joblog)
-
-    for name, seconds in GOOD_FILES.items():
-        make_media(os.path.join(library, name), seconds, name.rsplit(".", 1)[1].lower())
-    make_damaged(os.path.join(library, DAMAGED_FILE))
-    sources = sorted(GOOD_FILES) + [DAMAGED_FILE]
-
-    # The second machine answers and finds the command, as parallel will ask it to.
-    found = machines.remote("sh", "-c", "command -v mora-convert").stdout.strip()
-    if not found.startswith(os.path.join(machines.path("home"), "")):
-        raise Failure(f"mora-convert on the second machine is {found!r}, not the test user's")
-    remote_home = machines.path("home", machines.user)
-    prefix = os.path.join(".local", "share", "mora")
-    remote_before = entries(remote_home, prefix)
-
-    # The recipe is the README's own text, run as a user pastes it into a shell.
-    started = time.monotonic()
-    result = run_recipe(script, machines.local_home, machines.local_environment())
-    print(f"the recipe ran {time.monotonic() - started:.1f} s and exited with {result.returncode}")
-    print(result.stdout, end="")
-    print(result.stderr, end="", file=sys.stderr)
-
+    run = Run(machines, source, "both", f"1/:,{len(GOOD_FILES)}/{REMOTE}")
     failures = []
     fail = failures.append
 
-    # parallel's exit status is the number of files that failed; the recipe shows it.
-    counted = re.search(r"^(\d+) file\(s\) failed", result.stdout, re.MULTILINE)
-    if not counted:
+    if run.counted is None:
         fail("the recipe did not show how many files failed")
-    elif counted.group(1) != "1":
-        fail(f"parallel counted {counted.group(1)} failed files, not 1 (the damaged file)")
-
-    # One line a file: its last attempt, keyed by the file as find named it (./...).
-    final = {}
-    for row in read_joblog(joblog):
-        final[shlex.split(row["Command"])[-1].removeprefix("./")] = row
-    if set(final) != set(sources):
-        fail(f"the job log lists {sorted(final)}, the library holds {sources}")
+    elif run.counted != 1:
+        fail(f"the recipe counted {run.counted} failed files, not 1 (the damaged file)")
+    if run.listed != {DAMAGED_FILE}:
+        fail(f"the recipe's last check lists {sorted(run.listed)} without an output, not only {DAMAGED_FILE}")
+    if set(run.final) != set(run.sources):
+        fail(f"the job log lists {sorted(run.final)}, the library holds {run.sources}")
 
     hosts_done = set()
     for name in GOOD_FILES:
-        row = final.get(name)
+        row = run.final.get(name)
         if row:
             hosts_done.add(row["Host"])
             if row["Exitval"] != "0":
                 fail(f"{name}: exit {row['Exitval']} on {row['Host']}")
-        output = os.path.join(library, name.rsplit(".", 1)[0] + ".wmv")
-        if not os.path.isfile(output):
-            fail(f"{name}: no {os.path.relpath(output, library)} beside it")
-            continue
-        try:
-            info = probe(output)
-        except Failure as reason:
-            fail(f"{name}: {reason}")
-            continue
-        codecs = sorted(stream["codec_name"] for stream in info["streams"])
-        if codecs != ["wmav2", "wmv2"]:
-            fail(f"{name}: the output holds {codecs}, not WMV 8 with WMA 2")
-        length = float(info["format"].get("duration", 0))
-        wanted = float(probe(os.path.join(library, name))["format"]["duration"])
-        if abs(length - wanted) > DURATION_TOLERANCE:
-            fail(f"{name}: the output lasts {length:.2f} s, its source {wanted:.2f} s")
-        decode = subprocess.run(["ffmpeg", "-nostdin", "-v", "error", "-i", output, "-f", "null", "-"],
-                                capture_output=True, text=True)
-        if decode.returncode != 0 or decode.stderr.strip():
-            fail(f"{name}: the output does not decode cleanly: {decode.stderr.strip()[-300:]}")
+        problems = run.output_problems(name)
+        if problems is None:
+            fail(f"{name}: no {GOOD_FILES[name][1]} beside it")
+        for problem in problems or []:
+            fail(problem)
     if hosts_done != {":", REMOTE}:
         fail(f"the good files were converted on {sorted(hosts_done)}, not on both machines")
     awkward = [name for name in GOOD_FILES if re.search(r"[ '\"$]", name)]
-    if not any(final.get(name, {}).get("Host") == REMOTE for name in awkward):
+    if not any(run.final.get(name, {}).get("Host") == REMOTE for name in awkward):
         fail(f"none of {awkward} was converted on the second machine, so the way there and back was not tried")
+    run.check_damaged(fail, by_the_command=True)
+    run.check_leftovers(GOOD_FILES, fail)
+    return failures
 
-    damaged = final.get(DAMAGED_FILE)
-    if damaged is None or damaged["Exitval"] in ("", "0"):
-        fail(f"{DAMAGED_FILE}: the job log does not show it failed: {damaged}")
-    # The command names the file by its path on the machine that tried it last.
-    if not re.search(rf"^mora-convert: (.*/)?{re.escape(DAMAGED_FILE)}: \S", result.stderr, re.MULTILINE):
-        fail(f"the error output has no line 'mora-convert: .../{DAMAGED_FILE}: ...'")
 
-    # Beside the sources there are their outputs and nothing else: no numbered names, no
-    # hidden files of an interrupted write, nothing for the damaged file, no work link.
-    expected = set(sources) | {name.rsplit(".", 1)[0] + ".wmv" for name in GOOD_FILES}
-    expected |= {os.path.join(*parts[:depth]) for parts in (name.split("/") for name in sources)
-                 for depth in range(1, len(parts))}
-    present = entries(library)
-    if present != expected:
-        fail(f"the library holds {sorted(present - expected)} besides its sources and outputs"
-             + (f", and lacks {sorted(expected - present)}" if expected - present else ""))
+def check_sshd_stopped(machines, source):
+    """The second machine's sshd stops while the machine converts files: the files under way
+    there, and those sent there afterwards, are converted here or reported."""
+    # Three files at once there: when sshd stops, some are under way and most still wait.
+    stopper = SshdStopper(machines, started=2)
+    run = Run(machines, source, "stopped", f"1/:,3/{REMOTE}", watch=stopper)
+    failures = []
+    fail = failures.append
+    if not stopper.converting_at_stop:
+        fail("the second machine never converted two files while the recipe ran, so its sshd was not stopped")
+        return failures
+    print(f"sshd stopped while the second machine converted {stopper.converting_at_stop} file(s)")
 
-    # --cleanup: the copies, the outputs and the work folder on the second machine are gone.
-    leftovers = entries(remote_home, prefix) - remote_before
-    if leftovers:
-        fail(f"the second machine's home still holds {sorted(leftovers)[:8]}")
+    # Each good file is converted here or reported: listed by the last check and counted.
+    if run.counted is None:
+        fail("the recipe did not show how many files failed")
+    elif run.counted != len(run.listed):
+        fail(f"the recipe counted {run.counted} failed files but listed {sorted(run.listed)}")
+    if DAMAGED_FILE not in run.listed:
+        fail(f"the recipe's last check does not list {DAMAGED_FILE}")
+    converted = set()
+    for name in GOOD_FILES:
+        problems = run.output_problems(name)
+        if problems is None:
+            if name not in run.listed:
+                fail(f"{name}: no {GOOD_FILES[name][1]} beside it, and the recipe does not report it")
+            continue
+        if name in run.listed:
+            fail(f"{name}: the recipe reports it without an output, but its output is there")
+        for problem in problems:
+            fail(problem)
+        converted.add(name)
+    # Its last try may have gone to the second machine after the stop.
+    run.check_damaged(fail, by_the_command=False)
+    run.check_leftovers(converted, fail)
     return failures
 
 
@@ -482,19 +609,24 @@ def main():
     for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(number, lambda received, frame: sys.exit(128 + received))
 
-    machines = Machines(os.path.abspath(options.source), os.path.abspath(options.build))
+    source = os.path.abspath(options.source)
+    machines = Machines(source, os.path.abspath(options.build))
+    failures = []
     try:
         machines.start()
-        failures = check_run(machines, os.path.abspath(options.source))
+        machines.check_remote_command()
+        for check in (check_both_machines, check_sshd_stopped):
+            failures += [f"{check.__name__}: {failure}" for failure in check(machines, source)]
     except Failure as reason:
-        failures = [str(reason)]
+        failures.append(str(reason))
     finally:
         machines.close()
     for failure in failures:
         print(f"FAIL: {failure}")
     if failures:
         return 1
-    print(f"{len(GOOD_FILES)} files converted over two machines, the damaged one reported, no work files left")
+    print(f"{len(GOOD_FILES)} files converted over two machines, and again with the second machine's sshd "
+          "stopped while it converted; the damaged one reported, no work files left")
     return 0
 
 
