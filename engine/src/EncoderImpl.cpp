@@ -242,7 +242,10 @@ JobSettings EncoderImpl::jobSettings(const Plan& plan) const
     settings.audioPrePass = plan.audio && plan.audio->preProcess();
     if (plan.video) {
         settings.crop = plan.video->crop();
-        checkCropLeavesPicture(settings.crop, info->width, info->height, plan.input);
+        settings.turn = info->turn;
+        const bool swapped = info->turn.swapsSides;
+        checkCropLeavesPicture(settings.crop, swapped ? info->height : info->width,
+                               swapped ? info->width : info->height, plan.input);
     }
     return settings;
 }

@@ -24,6 +24,7 @@ InputInfo inspectInput(const std::string& path)
         info.hasVideo = true;
         info.width = context->streams[video]->codecpar->width;
         info.height = context->streams[video]->codecpar->height;
+        info.turn = pictureTurnOf(*context->streams[video]);
     }
     const int audio = av_find_best_stream(context.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     info.hasAudio = audio >= 0 && isUsableAudioStream(context->streams[audio]);

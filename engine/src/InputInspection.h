@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoverPicture.h"
+#include "PictureTurn.h"
 #include "SourceTags.h"
 
 #include <cstdint>
@@ -13,8 +14,9 @@ namespace moraengine {
 struct InputInfo {
     bool hasVideo = false;
     bool hasAudio = false;
-    int width = 0;
+    int width = 0;       // as stored; upright, the sides swap where turn says so
     int height = 0;
+    PictureTurn turn;    // how the stored pictures are turned upright
     int64_t durationMs = 0;
     bool timelineContinuous = true;
     SourceTags tags;  // read with the file's headers, for the output

@@ -4,6 +4,7 @@
 // the objects of the encoder while the engine's threads work.
 
 #include "CoverPicture.h"
+#include "PictureTurn.h"
 #include "SourceTags.h"
 #include "UniqueFd.h"
 #include "moraengine/ProfileData.h"
@@ -39,7 +40,8 @@ struct JobSettings {
     std::optional<int64_t> markOutMs;
     bool videoPrePass = false;
     bool audioPrePass = false;
-    CropMargins crop;
+    CropMargins crop;                 // of the upright picture
+    PictureTurn turn;                 // how the source's pictures are turned upright
     int64_t sourceDurationMs = 0;
     bool timelineContinuous = true;   // false when the input's clock jumps
     SourceTags tags;                  // the input's tags, for the output's header

@@ -188,8 +188,10 @@ void PassPipeline::convert(DecodedQueue& decoded, FrameQueue& converted)
         }
     };
     auto makeVideoChain = [&](const AVFrame* frame) {
-        checkCropLeavesPicture(m_settings.crop, frame->width, frame->height, m_settings.inputPath);
-        video.emplace(*frame, m_settings.crop, m_settings.profile.video);
+        const bool swapped = m_settings.turn.swapsSides;
+        checkCropLeavesPicture(m_settings.crop, swapped ? frame->height : frame->width,
+                               swapped ? frame->width : frame->height, m_settings.inputPath);
+        video.emplace(*frame, m_settings.crop, m_settings.turn, m_settings.profile.video);
     };
     auto onVideo = [&](FramePtr& frame, int64_t timeUs) {
         if (!video)

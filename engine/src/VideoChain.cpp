@@ -32,16 +32,21 @@ bool isInterlaced(const AVFrame& picture)
     return picture.interlaced_frame != 0;
 }
 
-VideoChain::VideoChain(const AVFrame& firstPicture, const CropMargins& crop, const VideoSettings& target)
+VideoChain::VideoChain(const AVFrame& firstPicture, const CropMargins& crop, const PictureTurn& turn,
+                       const VideoSettings& target)
     : m_frameRate(frameRateOf(target.frameRate)), m_width(firstPicture.width), m_height(firstPicture.height),
-      m_format(static_cast<AVPixelFormat>(firstPicture.format)), m_crop(crop), m_targetWidth(target.width),
+      m_uprightWidth(turn.swapsSides ? firstPicture.height : firstPicture.width),
+      m_uprightHeight(turn.swapsSides ? firstPicture.width : firstPicture.height), m_format(static_cast<AVPixelFormat>(firstPicture.format)), m_crop(crop), m_targetWidth(target.width),
       m_targetHeight(target.height), m_rated(makeFrame())
 {
-    m_sampleAspect = firstPicture.sample_aspect_ratio;
+    const AVRational storedAspect = firstPicture.sample_aspect_ratio;
+    m_sampleAspect = storedAspect;
     if (m_sampleAspect.num <= 0 || m_sampleAspect.den <= 0)
         m_sampleAspect = {1, 1};  // no aspect information: square pixels
-    const int cropWidth = m_width - crop.left - crop.right;
-    const int cropHeight = m_height - crop.top - crop.bottom;
+    if (turn.swapsSides)
+        m_sampleAspect = {m_sampleAspect.den, m_sampleAspect.num};
+    const int cropWidth = m_uprightWidth - crop.left - crop.right;
+    const int cropHeight = m_uprightHeight - crop.top - crop.bottom;
     m_place = placePicture(cropWidth, cropHeight, m_sampleAspect, target.width, target.height, target.fit);
 
     // An interlaced picture holds two moments, a field each; scaled as one picture, moving
@@ -56,15 +61,18 @@ VideoChain::VideoChain(const AVFrame& firstPicture, const CropMargins& crop, con
     // that way: a motion-adaptive filter (bwdif) fills them in, before the frame-rate
     // change, as it compares each picture with its neighbours; whether it is needed is
     // decided at the first picture.
-    m_fieldsWhenInterlaced = m_place.height <= cropHeight / 2;
+    // A turned picture's fields lie across it (or upside down): it is deinterlaced whole.
+    m_fieldsWhenInterlaced = m_place.height <= cropHeight / 2 && !turn.turns();
     const std::string deinterlaceStep = isInterlaced(firstPicture) && !m_fieldsWhenInterlaced
         ? "bwdif=mode=send_frame:parity=auto:deint=all,"
         : "";
+    const AVRational sourceAspect = storedAspect.num > 0 && storedAspect.den > 0 ? storedAspect : AVRational{1, 1};
     const std::string sourceArgs = "video_size=" + std::to_string(m_width) + "x" + std::to_string(m_height)
         + ":pix_fmt=" + std::to_string(m_format) + ":time_base=1/1000000:pixel_aspect="
-        + std::to_string(m_sampleAspect.num) + "/" + std::to_string(m_sampleAspect.den);
+        + std::to_string(sourceAspect.num) + "/" + std::to_string(sourceAspect.den);
+    const std::string turnStep = turn.turns() ? turn.filters + "," : "";
     m_rate = makeFilterChain("buffer", sourceArgs, "buffersink",
-                             deinterlaceStep + "fps=fps=" + std::to_string(m_frameRate.num) + "/"
+                             deinterlaceStep + turnStep + "fps=fps=" + std::to_string(m_frameRate.num) + "/"
                                  + std::to_string(m_frameRate.den) + ":start_time=0:round=near",
                              "picture");
     m_placing = makePlacing(false, true);
@@ -73,8 +81,8 @@ VideoChain::VideoChain(const AVFrame& firstPicture, const CropMargins& crop, con
 
 FilterChain VideoChain::makePlacing(bool oneField, bool topFieldFirst) const
 {
-    const int cropWidth = m_width - m_crop.left - m_crop.right;
-    const int cropHeight = m_height - m_crop.top - m_crop.bottom;
+    const int cropWidth = m_uprightWidth - m_crop.left - m_crop.right;
+    const int cropHeight = m_uprightHeight - m_crop.top - m_crop.bottom;
     // The field is taken before the crop, whose margins then count in field lines, so
     // that the colour lines, which alternate between the fields too, stay those of the
     // same field.

@@ -13,6 +13,7 @@
 #include "FilterChain.h"
 #include "JobSettings.h"
 #include "PictureFitting.h"
+#include "PictureTurn.h"
 
 namespace moraengine {
 
@@ -21,7 +22,9 @@ public:
     // The decoder's first picture sets the source's size, format and shape; later
     // pictures of another size are brought to it first, so crop margins keep their
     // meaning.
-    VideoChain(const AVFrame& firstPicture, const CropMargins& crop, const VideoSettings& target);
+    // turn: how the pictures are turned upright; the crop margins are the upright picture's.
+    VideoChain(const AVFrame& firstPicture, const CropMargins& crop, const PictureTurn& turn,
+               const VideoSettings& target);
     VideoChain(const VideoChain&) = delete;
     VideoChain& operator=(const VideoChain&) = delete;
 
@@ -38,10 +41,12 @@ private:
     AVFrame* conformed(AVFrame* frame);
 
     AVRational m_frameRate{};
-    int m_width;
+    int m_width;          // as stored
     int m_height;
+    int m_uprightWidth;   // once turned
+    int m_uprightHeight;
     AVPixelFormat m_format;
-    AVRational m_sampleAspect{1, 1};
+    AVRational m_sampleAspect{1, 1};   // of the upright picture
     CropMargins m_crop;
     int m_targetWidth;
     int m_targetHeight;
