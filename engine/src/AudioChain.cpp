@@ -6,8 +6,10 @@ extern "C" {
 #include <libavfilter/buffersink.h>
 #include <libavfilter/buffersrc.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/samplefmt.h>
 }
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -121,6 +123,29 @@ void AudioChain::push(AVFrame* frame, int64_t timeUs)
     const int result = av_buffersrc_add_frame_flags(m_filters.source, input, AV_BUFFERSRC_FLAG_KEEP_REF);
     if (result < 0)
         throw EngineError("The sound cannot be converted (" + ffmpegErrorText(result) + ").");
+    m_pushedEndUs = std::max(m_pushedEndUs, timeUs + av_rescale(frame->nb_samples, AV_TIME_BASE, m_sourceRate));
+}
+
+void AudioChain::padTo(int64_t endUs)
+{
+    if (!m_filters.graph || m_closed)
+        return;
+    // Blocks of silence in the source's own form, as if the source went on quietly.
+    constexpr int blockSamples = 4096;
+    FramePtr block = makeFrame();
+    while (m_pushedEndUs < endUs) {
+        const int64_t missing = av_rescale(endUs - m_pushedEndUs, m_sourceRate, AV_TIME_BASE);
+        const int samples = static_cast<int>(std::clamp<int64_t>(missing, 1, blockSamples));
+        av_frame_unref(block.get());
+        block->sample_rate = m_sourceRate;
+        block->format = m_sourceFormat;
+        block->nb_samples = samples;
+        if (av_channel_layout_copy(&block->ch_layout, &m_sourceLayout) < 0 || av_frame_get_buffer(block.get(), 0) < 0)
+            throw std::bad_alloc();
+        av_samples_set_silence(block->extended_data, 0, samples, block->ch_layout.nb_channels,
+                               static_cast<AVSampleFormat>(m_sourceFormat));
+        push(block.get(), m_pushedEndUs);
+    }
 }
 
 void AudioChain::close()

@@ -21,6 +21,9 @@ public:
     AudioChain& operator=(const AudioChain&) = delete;
 
     void push(AVFrame* frame, int64_t timeUs);
+    // Silence from the end of the sound pushed so far to endUs: a sound that ends before
+    // the picture lasts as long as it. Nothing when no sound has come at all.
+    void padTo(int64_t endUs);
     void close();
     bool pull(AVFrame* out);
 
@@ -38,6 +41,7 @@ private:
     int m_sourceFormat = -1;
     AVChannelLayout m_sourceLayout{};
     bool m_closed = false;
+    int64_t m_pushedEndUs = 0;   // where the sound pushed so far ends
     SwrPtr m_conformer;
     FramePtr m_conformedFrame;
 };

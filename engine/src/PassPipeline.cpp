@@ -119,6 +119,11 @@ void PassPipeline::checkWholeness(const InputDecoder& decoder) const
     if (decoder.decodeErrors() >= 25 && decoder.decodeErrors() > frames)
         throw EngineError("The input file " + path + " is damaged: most of it cannot be decoded.");
 
+    // The sound's analysis before a picture's encode: a sound that ends before the picture
+    // is no sign of damage (it is carried on as silence); the encoding pass, which reads
+    // the picture, finds a file that is cut short.
+    if (!m_plan.video && m_settings.encodeVideo)
+        return;
     const int64_t markInUs = m_settings.markInMs * 1000;
     const int64_t expectedEndUs = m_settings.endMs() * 1000;
     const int64_t reachedUs = m_plan.video ? decoder.videoReachedUs() : decoder.audioReachedUs();
@@ -236,6 +241,8 @@ void PassPipeline::convert(DecodedQueue& decoded, FrameQueue& converted)
             if (audio) {
                 if (silence)
                     silence->fillTo(*audio, endUs);
+                else if (video)
+                    audio->padTo(endUs);   // a sound that ends early lasts to the picture's end
                 audio->close();
                 forward(false);
             }

@@ -4,6 +4,7 @@
 #include "EngineRun.h"
 #include "OutputReaders.h"
 #include "helpers/MediaCheck.h"
+#include "helpers/FfmpegRunner.h"
 #include "helpers/MediaFixtures.h"
 
 #include <QTemporaryDir>
@@ -122,6 +123,52 @@ private slots:
         const GstreamerReading gstreamer = readWithGstreamer(out, 2);
         QVERIFY2(gstreamer.error.isEmpty(), qPrintable(gstreamer.error));
         QCOMPARE(mediaInfoField(out, "General;%VideoCount% %AudioCount%"), QString("1 1"));
+    }
+
+    // A clip whose sound ends before its picture: the sound goes on, silent, to the
+    // picture's end (or the trim end), as a sound that starts late is filled at its start.
+    void soundThatEndsEarlyLastsToThePictureEnd_data()
+    {
+        QTest::addColumn<QString>("container");
+        QTest::addColumn<bool>("twoPass");
+        QTest::addColumn<int>("markOut");   // -1: to the end
+        QTest::newRow("MP4 with AAC") << "mp4" << false << -1;
+        QTest::newRow("AVI with PCM, two-pass") << "avi" << true << -1;
+        QTest::newRow("MP4, trimmed past the sound's end") << "mp4" << false << 5000;
+    }
+    void soundThatEndsEarlyLastsToThePictureEnd()
+    {
+        QFETCH(QString, container);
+        QFETCH(bool, twoPass);
+        QFETCH(int, markOut);
+        // 6 s of picture, 3 s of sound.
+        const QString source = m_out.filePath("short-sound." + container);
+        if (!QFileInfo::exists(source)) {
+            const QStringList codecs = container == "mp4" ? QStringList{"-c:v", "libx264", "-c:a", "aac"}
+                                                          : QStringList{"-c:v", "mpeg4", "-c:a", "pcm_s16le"};
+            const ProgramRun made = runFfmpeg(QStringList{"-f", "lavfi", "-i", "testsrc=s=320x240:r=25:d=6", "-f",
+                                                          "lavfi", "-i", "sine=f=440:d=3"}
+                                              + codecs + QStringList{source});
+            QVERIFY2(made.ok, made.err.constData());
+        }
+        const QString out = m_out.filePath(QString(QTest::currentDataTag()).replace(' ', '_') + ".wmv");
+        RunOptions options;
+        options.audioPrePass = twoPass;
+        if (markOut >= 0) {
+            options.markIn = 0;
+            options.markOut = markOut;
+        }
+        auto encoder = m_engine.makeEncoder();
+        const RunResult run =
+            encodeFile(*encoder, source, out, m_engine.profile("Rizuru ROR Low CBR"), options);
+        QVERIFY2(run.lastError.isEmpty(), qPrintable(run.lastError));
+        const QMap<QString, StreamSpan> spans = streamSpans(out);
+        QVERIFY(spans.contains("audio") && spans.contains("video"));
+        const double seconds = markOut >= 0 ? markOut / 1000.0 : 6.0;
+        QVERIFY2(qAbs(spans["video"].end - seconds) <= 0.1 && qAbs(spans["audio"].end - spans["video"].end) <= 0.11,
+                 qPrintable(QString("sound to %1 s, picture to %2 s").arg(spans["audio"].end).arg(spans["video"].end)));
+        QVERIFY(peakDecibels(out) > -40);   // the sound itself is still there
+        QCOMPARE(decodeErrors(out), QString());
     }
 
     // Sound alone cannot be made from a file without sound.
