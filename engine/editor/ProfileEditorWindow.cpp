@@ -1,6 +1,7 @@
 #include "ProfileEditorWindow.h"
 
 #include "moraengine/ProfileFormat.h"
+#include "app/accessible/ToolkitAccessibility.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -60,6 +61,9 @@ bool isBuiltinName(const std::string& name)
 ProfileEditorWindow::ProfileEditorWindow(const QString& profilesFolder, EditorPrompts& prompts, QWidget* parent)
     : QMainWindow(parent), m_folder(profilesFolder), m_prompts(prompts)
 {
+    // Boxes read whole with their values, and no list that takes a screen reader away
+    // from the control the keys act on (a Save refills the profile list).
+    ToolkitAccessibility::install();
     setWindowTitle(QStringLiteral("Profile Editor"));
     createWidgets();
     connectEdits();
@@ -194,6 +198,13 @@ void ProfileEditorWindow::createWidgets()
     saveRow->addWidget(saveButton);
     right->addLayout(saveRow);
     columns->addLayout(right, 2);
+
+    // Each drop-down list and the list it opens are named as its caption names it.
+    for (auto [box, name] : {std::pair<QComboBox*, QString>{modeBox, QStringLiteral("Mode")},
+                             std::pair<QComboBox*, QString>{fitBox, QStringLiteral("Picture layout")},
+                             std::pair<QComboBox*, QString>{sampleRateBox, QStringLiteral("Sample rate")},
+                             std::pair<QComboBox*, QString>{channelsBox, QStringLiteral("Channels")}})
+        ToolkitAccessibility::name(box, name);
 
     // Scroll bars come and go with the text; named once, a screen reader can tell them apart.
     for (auto [area, name] : {std::pair<QAbstractScrollArea*, QString>{profileList, QStringLiteral("Profiles")},

@@ -200,7 +200,101 @@ std::optional<std::vector<uint8_t>> extensionWithRecord(std::span<const uint8_t>
     return grown;
 }
 
+// UTF-16LE text ended by a null, from at; its UTF-8 and the place after the null, or
+// nothing when the bytes end first.
+std::optional<std::pair<std::string, std::size_t>> utf16zAt(std::span<const uint8_t> bytes, std::size_t at)
+{
+    std::string text;
+    for (; at + 1 < bytes.size(); at += 2) {
+        uint32_t code = static_cast<uint32_t>(readLittle(bytes, at, 2));
+        if (code == 0)
+            return std::pair{text, at + 2};
+        if (code >= 0xD800 && code < 0xDC00 && at + 3 < bytes.size()) {
+            const auto low = static_cast<uint32_t>(readLittle(bytes, at + 2, 2));
+            if (low >= 0xDC00 && low < 0xE000) {
+                code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+                at += 2;
+            }
+        }
+        if (code < 0x80) {
+            text += static_cast<char>(code);
+        } else if (code < 0x800) {
+            text += static_cast<char>(0xC0 | code >> 6);
+            text += static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            text += static_cast<char>(0xE0 | code >> 12);
+            text += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+            text += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            text += static_cast<char>(0xF0 | code >> 18);
+            text += static_cast<char>(0x80 | (code >> 12 & 0x3F));
+            text += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+            text += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return std::nullopt;
+}
+
+// A WM/Picture value read back: its type, MIME type, description and picture.
+std::optional<CoverPicture> pictureOfValue(std::span<const uint8_t> value)
+{
+    if (value.size() < 5)
+        return std::nullopt;
+    CoverPicture cover;
+    cover.type = value[0];
+    const uint64_t size = readLittle(value, 1, 4);
+    const auto mime = utf16zAt(value, 5);
+    if (!mime)
+        return std::nullopt;
+    const auto description = utf16zAt(value, mime->second);
+    if (!description || value.size() - description->second != size)
+        return std::nullopt;
+    cover.mimeType = mime->first;
+    cover.description = description->first;
+    cover.data.assign(value.begin() + static_cast<std::ptrdiff_t>(description->second), value.end());
+    return cover;
+}
+
 } // namespace
+
+std::vector<CoverPicture> picturesInTheLibrary(std::span<const uint8_t> header)
+{
+    std::vector<CoverPicture> pictures;
+    if (header.size() < kHeaderObjectStart || !isObject(header, kHeaderObject))
+        return pictures;
+    const auto objects = objectsIn(header.subspan(kHeaderObjectStart));
+    if (!objects)
+        return pictures;
+    const std::vector<uint8_t> wanted = utf16z("WM/Picture");
+    for (const auto object : *objects) {
+        if (!isObject(object, kHeaderExtension) || object.size() < kExtensionDataAt)
+            continue;
+        const auto inner = objectsIn(object.subspan(kExtensionDataAt));
+        if (!inner)
+            continue;
+        for (const auto library : *inner) {
+            if (!isObject(library, kMetadataLibrary) || library.size() < kCountAt + 2)
+                continue;
+            const uint64_t count = readLittle(library, kCountAt, 2);
+            std::size_t at = kCountAt + 2;
+            for (uint64_t i = 0; i < count && library.size() - at >= 12; ++i) {
+                const uint64_t nameSize = readLittle(library, at + 4, 2);
+                const uint64_t type = readLittle(library, at + 6, 2);
+                const uint64_t valueSize = readLittle(library, at + 8, 4);
+                if (library.size() - at - 12 < nameSize || library.size() - at - 12 - nameSize < valueSize)
+                    break;
+                const auto name = library.subspan(at + 12, static_cast<std::size_t>(nameSize));
+                const auto value = library.subspan(at + 12 + static_cast<std::size_t>(nameSize),
+                                                   static_cast<std::size_t>(valueSize));
+                if (type == kByteArray && std::equal(name.begin(), name.end(), wanted.begin(), wanted.end()))
+                    if (auto cover = pictureOfValue(value))
+                        pictures.push_back(std::move(*cover));
+                at += 12 + static_cast<std::size_t>(nameSize + valueSize);
+            }
+        }
+    }
+    return pictures;
+}
 
 std::vector<uint8_t> wmPictureValue(const CoverPicture& cover)
 {

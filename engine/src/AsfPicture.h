@@ -25,6 +25,12 @@ namespace moraengine {
 // MIME type and the description as null-terminated UTF-16LE strings, then the picture.
 std::vector<uint8_t> wmPictureValue(const CoverPicture& cover);
 
+// The WM/Picture attributes in the metadata library of an ASF header (exactly as the file
+// begins, its own size long), where Windows Media keeps pictures too large for the
+// extended content description, which FFmpeg's reader does not read; in the header's
+// order. Malformed parts are passed over.
+std::vector<CoverPicture> picturesInTheLibrary(std::span<const uint8_t> header);
+
 // The ASF header object `header` (exactly as the file begins, its own size long) with a
 // WM/Picture attribute added, its sizes and the file properties' file size made to agree
 // for a file that goes on with `bytesAfterHeader` bytes. Nothing when the bytes are not a

@@ -1,5 +1,7 @@
 #include "InputInspection.h"
 
+#include "AsfPicture.h"
+#include "CoverFitting.h"
 #include "EngineMessages.h"
 #include "FfmpegPtr.h"
 #include "MediaInput.h"
@@ -8,8 +10,57 @@
 #include "moraengine/MediaLength.h"
 
 #include <algorithm>
+#include <fstream>
+#include <vector>
 
 namespace moraengine {
+
+namespace {
+
+// The file's tags: the container's, and where it has none of a name the stream's. Ogg
+// keeps a Vorbis or Opus file's comments with its sound stream, not with the file.
+DictionaryPtr tagsOfTheFile(const AVFormatContext& context, int stream)
+{
+    AVDictionary* merged = nullptr;
+    if (av_dict_copy(&merged, context.metadata, 0) < 0
+        || (stream >= 0 && av_dict_copy(&merged, context.streams[stream]->metadata, AV_DICT_DONT_OVERWRITE) < 0)) {
+        av_dict_free(&merged);
+        throw std::bad_alloc();
+    }
+    return DictionaryPtr(merged);
+}
+
+// A cover that a Windows Media file keeps in its header's metadata library (a picture
+// over 64 KB), which FFmpeg's reader passes over: the front cover, or the first whole
+// JPEG or PNG picture.
+std::optional<CoverPicture> libraryCoverOf(const std::string& path)
+{
+    constexpr uint64_t kLargestHeader = 64u << 20;
+    std::ifstream file(path, std::ios::binary);
+    std::vector<uint8_t> header(30);
+    if (!file.read(reinterpret_cast<char*>(header.data()), static_cast<std::streamsize>(header.size())))
+        return std::nullopt;
+    uint64_t size = 0;
+    for (int i = 7; i >= 0; --i)
+        size = size << 8 | header[16 + static_cast<std::size_t>(i)];
+    if (size < header.size() || size > kLargestHeader)
+        return std::nullopt;
+    header.resize(static_cast<std::size_t>(size));
+    if (!file.read(reinterpret_cast<char*>(header.data() + 30), static_cast<std::streamsize>(size - 30)))
+        return std::nullopt;
+    std::optional<CoverPicture> chosen;
+    for (CoverPicture& picture : picturesInTheLibrary(header)) {
+        const bool jpeg = isWholeJpeg(picture.data);
+        if (picture.data.size() > kMaxCoverBytes || (!jpeg && !isWholePng(picture.data)))
+            continue;
+        picture.mimeType = jpeg ? "image/jpeg" : "image/png";
+        if (!chosen || (picture.type == kFrontCover && chosen->type != kFrontCover))
+            chosen = std::move(picture);
+    }
+    return chosen;
+}
+
+} // namespace
 
 InputInfo inspectInput(const std::string& path)
 {
@@ -39,8 +90,12 @@ InputInfo inspectInput(const std::string& path)
                                   : "The input file " + path + " holds no sound or picture.");
     }
 
-    info.tags = asfTagsOf(context->metadata);
+    info.tags = asfTagsOf(tagsOfTheFile(*context, audio >= 0 ? audio : video).get());
     info.cover = coverPictureOf(context.get());
+    if (!info.cover && std::string(context->iformat->name) == "asf")
+        info.cover = libraryCoverOf(path);
+    if (info.cover)
+        info.cover = coverFittedToTheHeader(*info.cover);
 
     try {
         const MediaLength length = measureMediaLength(path, std::move(context));

@@ -53,6 +53,55 @@ QByteArray apic(const Picture& picture, const QByteArray& data)
                              + picture.description + QByteArray(1, '\0') + data);
 }
 
+// The ASF file with one more attribute in its header's metadata library (a metadata
+// library object of its own at the end of the header extension), every size that counts
+// it made to agree, as Windows Media's writer stores large attributes.
+QByteArray withLibraryAttribute(QByteArray file, const QString& name, const QByteArray& value)
+{
+    const QByteArray extensionId = QByteArray::fromHex("b503bf5f2ea9cf118ee300c00c205365");
+    const QByteArray propertiesId = QByteArray::fromHex("a1dcab8c47a9cf118ee400c00c205365");
+    const QByteArray libraryId = QByteArray::fromHex("941c23449894d149a1411d134e457054");
+    auto little = [](quint64 value, int bytes) {
+        QByteArray out;
+        for (int i = 0; i < bytes; ++i)
+            out.append(char(value >> (8 * i)));
+        return out;
+    };
+    auto read = [&](qsizetype at, int bytes) {
+        quint64 value = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            value = value << 8 | quint8(file[at + i]);
+        return value;
+    };
+    QByteArray nameBytes;
+    for (const QChar c : name)
+        nameBytes += little(c.unicode(), 2);
+    nameBytes += little(0, 2);
+    const QByteArray record = little(0, 2) + little(0, 2) + little(quint64(nameBytes.size()), 2) + little(1, 2)
+        + little(quint64(value.size()), 4) + nameBytes + value;
+    const QByteArray library = libraryId + little(quint64(24 + 2 + record.size()), 8) + little(1, 2) + record;
+
+    const qsizetype headerSize = qsizetype(read(16, 8));
+    qsizetype extensionAt = -1;
+    qsizetype propertiesAt = -1;
+    for (qsizetype at = 30; at + 24 <= headerSize; at += qsizetype(read(at + 16, 8))) {
+        if (file.mid(at, 16) == extensionId)
+            extensionAt = at;
+        if (file.mid(at, 16) == propertiesId)
+            propertiesAt = at;
+    }
+    if (extensionAt < 0 || propertiesAt < 0)
+        return {};
+    const qsizetype extensionSize = qsizetype(read(extensionAt + 16, 8));
+    const quint64 grow = quint64(library.size());
+    file.insert(extensionAt + extensionSize, library);
+    file.replace(extensionAt + 16, 8, little(quint64(extensionSize) + grow, 8));
+    file.replace(extensionAt + 42, 4, little(read(extensionAt + 42, 4) + grow, 4));
+    file.replace(16, 8, little(quint64(headerSize) + grow, 8));
+    file.replace(propertiesAt + 40, 8, little(read(propertiesAt + 40, 8) + grow, 8));
+    return file;
+}
+
 QByteArray id3v23(const QByteArray& frames)
 {
     return QByteArray("ID3\x03\x00\x00", 6) + syncSafe(quint32(frames.size())) + frames;
@@ -101,6 +150,8 @@ private slots:
         makeWithFfmpeg({"-f", "lavfi", "-i", "testsrc=s=160x120:d=1", "-frames:v", "1", "-q:v", "3", picture("cover.jpg")});
         makeWithFfmpeg({"-f", "lavfi", "-i", "testsrc=s=96x96:d=1", "-frames:v", "1", picture("cover.png")});
         makeWithFfmpeg({"-f", "lavfi", "-i", "testsrc=s=80x80:d=1", "-frames:v", "1", "-q:v", "5", picture("back.jpg")});
+        // A photo-sized cover: about 100 KB.
+        makeWithFfmpeg({"-f", "lavfi", "-i", "testsrc2=s=1200x1200:d=1", "-frames:v", "1", "-q:v", "1", picture("photo.jpg")});
         // Noise does not compress: about 270 KB, more than the extended content description
         // can hold, and about 1.2 MB, more than a cover may be.
         QRandomGenerator noise(21);
@@ -211,13 +262,24 @@ private slots:
         QCOMPARE(mediaInfoField(output, "General;%Cover%"), QString("Y"));
     }
 
-    // Over 65,535 bytes the picture goes into the metadata library, where Windows Media
-    // stores large attributes; FFmpeg 5.1, GStreamer and MediaInfo read covers from the
-    // extended content description only, so the layout is read here.
-    void largeCoverGoesIntoTheMetadataLibrary()
+    // A cover too large for the extended content description (65,535 bytes), the one place
+    // where FFmpeg, GStreamer and MediaInfo look, is scaled to fit the handheld's screen
+    // (320 pixels at most on its longest side) and coded as JPEG until it fits there; its
+    // type and description stay.
+    void largeCoverIsFittedWhereEveryReaderLooks_data()
     {
-        const Picture large{"large.png", "image/png", 3, "Large"};
-        const QString output = path("large.wma");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("longestSide");   // of the fitted picture; 0: 320 or less
+        QTest::newRow("PNG of noise, 270 KB") << "large.png" << 0;
+        QTest::newRow("JPEG photo, 1200 px") << "photo.jpg" << 320;
+    }
+    void largeCoverIsFittedWhereEveryReaderLooks()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, longestSide);
+        const Picture large{file, file.endsWith(".png") ? "image/png" : "image/jpeg", 3, "Large"};
+        QVERIFY(QFileInfo(picture(file)).size() > 65535);
+        const QString output = path("large-" + file + ".wma");
         const RunResult run = encode(songWith("large.mp3", {large}), output);
         QVERIFY2(run.thrown.isEmpty() && run.lastError.isEmpty(), qPrintable(run.thrown + run.lastError));
         QCOMPARE(decodeErrors(output), QString());
@@ -229,13 +291,38 @@ private slots:
                 found.append(attribute);
         }
         QCOMPARE(found.size(), 1);
-        QCOMPARE(found[0].object, QString("library"));
-        QCOMPARE(found[0].type, 1);
-        QVERIFY(found[0].value == wmPictureValue(3, "image/png", "Large", readWholeFile(picture("large.png"))));
-        QCOMPARE(probeTags(output).format.value("title"), kTitle);
+        QCOMPARE(found[0].object, QString("extended"));
+        const QByteArray fitted = attachedPicture(output);
+        QVERIFY(found[0].value == wmPictureValue(3, "image/jpeg", "Large", fitted));
+        const QImage shown = QImage::fromData(fitted, "JPEG");
+        QVERIFY(!shown.isNull());
+        const int side = std::max(shown.width(), shown.height());
+        QVERIFY2(longestSide ? side == longestSide : side <= 320, qPrintable(QString::number(side)));
+        QCOMPARE(attachedPictureTags(output).value("title"), QString("Large"));
         const GstreamerReading gstreamer = readWithGstreamer(output, 1);
         QVERIFY2(gstreamer.error.isEmpty(), qPrintable(gstreamer.error));
-        QCOMPARE(mediaInfoField(output, "General;%Format%"), QString("Windows Media"));
+        QCOMPARE(mediaInfoField(output, "General;%Cover%"), QString("Y"));
+    }
+
+    // Windows Media keeps a picture over 64 KB in its header's metadata library, which
+    // FFmpeg's reader passes over: such a source's cover is carried all the same.
+    void wmaCoverInTheMetadataLibraryIsCarried()
+    {
+        const QString plain = path("library-plain.wma");
+        QVERIFY(encode(path("tone.mp3"), plain).lastError.isEmpty());
+        const QByteArray photo = readWholeFile(picture("photo.jpg"));
+        const QString source = path("library.wma");
+        writeWholeFile(source, withLibraryAttribute(readWholeFile(plain), "WM/Picture",
+                                                    wmPictureValue(3, "image/jpeg", "Front", photo)));
+        QCOMPARE(readAsfLayout(source).error, QString());
+        QCOMPARE(attachedPicture(source), QByteArray());   // as FFmpeg reads it: no cover
+
+        const QString output = path("library-again.wma");
+        const RunResult run = encode(source, output);
+        QVERIFY2(run.thrown.isEmpty() && run.lastError.isEmpty(), qPrintable(run.thrown + run.lastError));
+        const QImage shown = QImage::fromData(attachedPicture(output), "JPEG");
+        QCOMPARE(shown.size(), QSize(320, 320));
+        QCOMPARE(attachedPictureTags(output).value("title"), QString("Front"));
     }
 
     // A Windows Media source hands its WM/Picture on in the same way.
