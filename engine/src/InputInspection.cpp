@@ -3,6 +3,7 @@
 #include "AsfPicture.h"
 #include "CoverFitting.h"
 #include "EngineMessages.h"
+#include "Id3Pictures.h"
 #include "FfmpegPtr.h"
 #include "MediaInput.h"
 #include "OpenedMediaLength.h"
@@ -94,6 +95,13 @@ InputInfo inspectInput(const std::string& path)
     info.cover = coverPictureOf(context.get());
     if (!info.cover && std::string(context->iformat->name) == "asf")
         info.cover = libraryCoverOf(path);
+    // A picture whose frame names no MIME type, which FFmpeg passes over: taken when
+    // nothing else is, or when it is the front cover and what FFmpeg gave is not.
+    if (!info.cover || info.cover->type != kFrontCover) {
+        std::optional<CoverPicture> tagged = id3CoverOf(path);
+        if (tagged && (!info.cover || tagged->type == kFrontCover))
+            info.cover = std::move(tagged);
+    }
     if (info.cover)
         info.cover = coverFittedToTheHeader(*info.cover);
 

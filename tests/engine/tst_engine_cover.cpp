@@ -198,6 +198,12 @@ private slots:
         // The picture's own bytes tell its kind.
         QTest::newRow("PNG named as JPEG") << QList<Picture>{Picture{"cover.png", "image/jpeg", 3, ""}} << 0
                                            << "image/png" << "Cover (front)";
+        // A frame that names no MIME type at all, as some taggers write it.
+        QTest::newRow("JPEG without a MIME type") << QList<Picture>{Picture{"cover.jpg", "", 3, "Front"}} << 0
+                                                  << "image/jpeg" << "Cover (front)";
+        QTest::newRow("front cover without a MIME type, beside a back cover")
+            << QList<Picture>{Picture{"back.jpg", "image/jpeg", 4, "Back"}, Picture{"cover.png", "", 3, ""}} << 1
+            << "image/png" << "Cover (front)";
         QTest::newRow("truncated JPEG") << QList<Picture>{Picture{"cut.jpg", "image/jpeg", 3, ""}} << -1 << "" << "";
         QTest::newRow("truncated PNG") << QList<Picture>{Picture{"cut.png", "image/png", 3, ""}} << -1 << "" << "";
         QTest::newRow("noise as JPEG") << QList<Picture>{Picture{"noise.jpg", "image/jpeg", 3, ""}} << -1 << "" << "";
