@@ -93,4 +93,15 @@ double peakDecibels(const QString& path)
     return match.captured(1).toDouble();
 }
 
+double integratedLoudness(const QString& path)
+{
+    const ProgramRun measured = runProgram(
+        QStringLiteral("ffmpeg"), {"-nostdin", "-v", "info", "-i", path, "-af", "ebur128", "-vn", "-f", "null", "-"});
+    // The summary at the end: "Integrated loudness: I: -14.1 LUFS".
+    const QString text = QString::fromUtf8(measured.err);
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("I:\\s+(-?[0-9.]+) LUFS"))
+                                              .match(text, text.lastIndexOf(QLatin1String("Integrated loudness")));
+    return match.hasMatch() ? match.captured(1).toDouble() : -1000.0;
+}
+
 } // namespace moratest

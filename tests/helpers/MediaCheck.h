@@ -39,5 +39,8 @@ QString decodeErrors(const QString& path);
 QImage pictureAt(const QString& path, double seconds);
 // The loudest sample of the sound in dBFS (0 is full scale); a large negative number for silence.
 double peakDecibels(const QString& path);
+// The sound's integrated loudness (EBU R 128) in LUFS, as the ffmpeg program measures it;
+// -1000 when it cannot be measured.
+double integratedLoudness(const QString& path);
 
 } // namespace moratest
