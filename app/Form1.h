@@ -22,6 +22,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTimer;
+class Announcer;
 class ClickLabel;
 class FileListBox;
 class MediaPlayer;
@@ -175,6 +176,10 @@ public:
     QLineEdit* txtTimer = nullptr;
     QLabel* Label19 = nullptr;            // caption "start time:" of txtTimer
     QPushButton* frameOK = nullptr;       // "set": arms the start time
+
+    // What the window says to a screen reader without moving the focus: the run's files,
+    // their progress and ends, the run's end.
+    Announcer* announcer = nullptr;
 
     // The hidden media player that reads the length of a source file.
     std::unique_ptr<MediaPlayer> MediaPlayer1;

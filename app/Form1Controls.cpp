@@ -8,7 +8,7 @@
 #include "app/controls/FileListBox.h"
 #include "app/controls/OptionButton.h"
 #include "app/controls/OptionGroup.h"
-#include "app/controls/PacedProgressBar.h"
+#include "app/controls/Announcer.h"
 #include "app/controls/PictureButton.h"
 #include "app/controls/ReadOutLabel.h"
 #include "app/controls/TextBox.h"
@@ -68,10 +68,12 @@ QLineEdit* entryBox(QWidget* parent, int left, int top, int width, int height)
     box->setFrame(false);
     box->setTextMargins(0, 0, 0, 0);
     box->setContentsMargins(0, 0, 0, 0);
-    // The frame takes the selection colour while the box has the focus: a keyboard user
-    // sees where the typing goes in boxes too small for anything else.
+    // The frame turns black while the box has the focus: a keyboard user sees where the
+    // typing goes in boxes too small for anything else. A box takes the focus only while
+    // open, on the window's pale cyan, whatever the desktop's theme: black stands out
+    // 19:1 on it, and 4.9:1 from the grey of the frame at rest.
     box->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #7a7a7a; padding: 0px; }"
-                                      "QLineEdit:focus { border: 1px solid palette(highlight); }"));
+                                      "QLineEdit:focus { border: 1px solid black; }"));
     setBackColor(box, Colours::ButtonFace());
     return box;
 }
@@ -259,7 +261,7 @@ void Form1::createControls()
     if (m_deliverable.hasVideo)
         txtCropBottom = entryBox(area, 6360, 4570, 300, 200);
 
-    ProgressBar1 = place(new PacedProgressBar(area), 240, 4800, 6732, 96);
+    ProgressBar1 = place(new QProgressBar(area), 240, 4800, 6732, 96);
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
@@ -301,6 +303,8 @@ void Form1::createControls()
     Label19 = label(frameTimer, QStringLiteral("start time:"), 120, 500, 948, 252);
     frameOK = place(new QPushButton(QStringLiteral("set"), frameTimer), 1080, 840, 492, 280);
     frameTimer->setVisible(false);
+
+    announcer = new Announcer(area);
 
     nameControls();
     describeForAccessibility(*this, passMode);

@@ -2,6 +2,7 @@
 
 #include "app/Form1.h"
 #include "app/ProgramEnding.h"
+#include "app/accessible/FocusFrameStyle.h"
 #include "platform/host/DriveMap.h"
 #include "platform/host/FileAside.h"
 #include "platform/PlatformError.h"
@@ -18,6 +19,7 @@ int runProgram(const Deliverable& deliverable, int argc, char** argv)
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(deliverable.ProductTitle);
+    QApplication::setStyle(new FocusFrameStyle);
 
     // SIGTERM and SIGHUP (a logout, a shutdown, a service manager's stop, a closed
     // terminal) are watched from the start; one that comes before the window is shown

@@ -55,6 +55,16 @@ void showFileStarting(Form1& form)
     form.Label5->setText(QStringLiteral("Status: initializing encoder"));
 }
 
+// Nothing to encode: the window says why, and gives back the Mode item that a run locks.
+void refuseEmptyRun(Form1& form, RunWait& wait)
+{
+    form.companionMenuItem()->setEnabled(true);
+    form.Label5->setText(QStringLiteral("Status: no file selected"));
+    form.Label5->show();
+    form.Label6->hide();
+    wait.voice().nothingSelected();
+}
+
 QStringList selectedSources(const Form1& form)
 {
     QStringList paths;
@@ -133,8 +143,14 @@ void Form1::cmdStart_Click()
         const QString runStartDate = today(*this);
         Label5->show();
 
+        const QStringList sources = selectedSources(*this);
+        if (sources.isEmpty()) {
+            refuseEmptyRun(*this, wait);
+            return;
+        }
         RunOutputs outputs(*services().drives, {deliverable().OutputExtension, deliverable().AltOutputSuffix},
-                           selectedSources(*this));
+                           sources);
+        int number = 0;
         for (int index = 0; index < File1->ListCount(); ++index) {
             if (!File1->Selected(index))
                 continue;
@@ -142,6 +158,7 @@ void Form1::cmdStart_Click()
             lockRunControls(*this);
 
             Module1.strSourceFile = File1->List(index);
+            wait.voice().fileStarting(Module1.strSourceFile, ++number, int(sources.size()), clock.Timer());
             Module1.strOutputFile =
                 outputs.chooseName(index, {File1->Path(), Module1.strSourceFile, File2->Path()});
             probeLength(*this);
@@ -179,6 +196,7 @@ void Form1::cmdStart_Click()
 
             cmdStop_Click();
             showFileDone(*this, runStartDate, runStartClock);
+            wait.voice().fileEnded(wait.takeUserStopped());
             // The output took another name than the one shown while it was encoded.
             if (!nameNote.isEmpty()) {
                 Label7->setText(nameNote);
@@ -186,9 +204,10 @@ void Form1::cmdStart_Click()
             }
         }
 
-        if (!chkCopytoStorage->isChecked())
-            return;
-        copyOutputsToCard(*this, wait, outputs);
+        if (chkCopytoStorage->isChecked())
+            copyOutputsToCard(*this, wait, outputs);
+        if (!wait.windowClosing())
+            wait.voice().runEnded(Label6->text());
     } catch (const PlatformError& error) {
         endRunWithFailure(*this, error.description());
     } catch (const std::exception& error) {

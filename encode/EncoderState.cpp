@@ -49,6 +49,8 @@ void Form1::cmdStop_Click()
     // the file in hand, and the copy step gives the controls back once it has ended.
     if (RunWait* run = RunWait::of(*this); run && run->stopCopy())
         return;
+    if (RunWait* run = RunWait::of(*this))
+        run->stopClicked();
 
     companionMenuItem()->setEnabled(true);
     mnuTimer->setEnabled(true);

@@ -16,7 +16,7 @@ QHash<const Form1*, RunWait*>& runningWindows()
 
 } // namespace
 
-RunWait::RunWait(Form1& form) : m_form(form)
+RunWait::RunWait(Form1& form) : m_form(form), m_voice(*form.announcer)
 {
     runningWindows().insert(&form, this);
     form.installEventFilter(this);

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "encode/RunVoice.h"
+
 #include <QEventLoop>
 #include <QObject>
 #include <functional>
+#include <utility>
 
 class Form1;
 
@@ -10,9 +13,10 @@ class Form1;
 // loop meanwhile, so ticks, state events and clicks go on; the waiting process sleeps
 // in the event loop and uses no processor time.
 //
-// One RunWait lives for the whole of a run and marks the window as running. It also
-// watches the window: once the window is closing (or the application is ending), the
-// wait returns and the run must start no further file.
+// One RunWait lives for the whole of a run and marks the window as running; what the run
+// says to a screen reader goes through its voice(). It also watches the window: once the
+// window is closing (or the application is ending), the wait returns and the run must
+// start no further file.
 class RunWait : public QObject {
 public:
     explicit RunWait(Form1& form);
@@ -33,6 +37,17 @@ public:
     // The state handler calls this when it has set blnStopped.
     void wake();
 
+    RunVoice& voice() { return m_voice; }
+    // Stop's handler tells the wait; while a file is waited for, that is the user's Stop
+    // of that file (the run itself calls the handler after each file, not waiting).
+    void stopClicked()
+    {
+        if (m_loop.isRunning())
+            m_userStopped = true;
+    }
+    // Whether the user stopped the file just ended; asking clears it for the next file.
+    bool takeUserStopped() { return std::exchange(m_userStopped, false); }
+
     // While the copy step runs, Stop and the window's closing run stop instead of giving
     // the run's controls back: the copy step ends, then gives them back itself.
     void beginCopy(std::function<void()> stop);
@@ -49,5 +64,7 @@ private:
     QEventLoop m_loop;
     bool m_woken = false;
     bool m_closing = false;
+    bool m_userStopped = false;
     std::function<void()> m_stopCopy;
+    RunVoice m_voice;
 };

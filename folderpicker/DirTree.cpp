@@ -74,6 +74,12 @@ DirTree::DirTree(const DriveMap& drives, QWidget* parent)
     Accessibility::nameScrollBars(m_tree, QStringLiteral("Folders"));
     m_tree->setHeaderHidden(true);
     m_tree->setColumnCount(1);
+    // The hidden header still names the one column to a screen reader.
+    m_tree->setHeaderLabel(QStringLiteral("Folders"));
+    // Each node is chosen as an item: the toolkit's accessible toggle of a node selects
+    // by row, and counts a node's row within its parent node as a row of the whole tree,
+    // which chose a node of the top level for a folder below it.
+    m_tree->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_tree->setRootIsDecorated(true);
     m_tree->setGeometry(rect());
     m_tree->installEventFilter(this);
@@ -126,9 +132,17 @@ QTreeWidgetItem* DirTree::nodeByKey(const QString& key) const
     return nullptr;
 }
 
+// A drive without a label shows " (C:)"; a screen reader reads it without the blank.
+static void setNodeText(QTreeWidgetItem* node, const QString& text)
+{
+    node->setText(0, text);
+    node->setData(0, Qt::AccessibleTextRole, text.trimmed());
+}
+
 QTreeWidgetItem* DirTree::addDriveNode(const QString& key, const QString& text, const QString& picture)
 {
-    auto* node = new QTreeWidgetItem(m_tree, QStringList(text));
+    auto* node = new QTreeWidgetItem(m_tree, QStringList());
+    setNodeText(node, text);
     node->setData(0, KeyRole, key);
     node->setData(0, PictureRole, picture);
     node->setIcon(0, m_img.icon(picture));
@@ -141,13 +155,13 @@ void DirTree::showDriveAnswer(QTreeWidgetItem* node, const DriveAnswer& answer)
     node->setData(0, PictureRole, picture);
     node->setIcon(0, m_img.icon(picture));
     if (answer.finished) {
-        node->setText(0, driveText(properCase(answer.label), answer.letter));
+        setNodeText(node, driveText(properCase(answer.label), answer.letter));
         node->setData(0, NotReadyRole, false);
         node->setForeground(0, palette().brush(QPalette::Active, QPalette::Text));
         AddFolders(QString(answer.letter) + QLatin1Char(':'), node, std::optional<QStringList>(answer.folders));
     } else {
         // The drive is kept in the tree so that a click can ask it again.
-        node->setText(0, driveText(QStringLiteral("Not ready"), answer.letter));
+        setNodeText(node, driveText(QStringLiteral("Not ready"), answer.letter));
         node->setData(0, NotReadyRole, true);
         node->setForeground(0, palette().brush(QPalette::Disabled, QPalette::Text));
     }
@@ -292,8 +306,36 @@ void DirTree::expandListed(QTreeWidgetItem* node)
 
 void DirTree::DirTree_KeyDown(int keyCode)
 {
-    if (keyCode == keyF5)
-        LoadDrives();
+    if (keyCode != keyF5)
+        return;
+    // The drives are read afresh; the keyboard stays where it was, on the same folder if
+    // it is listed again (the drives and their first level), else on its drive, else on
+    // the first drive. The node is made current, not chosen: path keeps the folder
+    // clicked last.
+    const QTreeWidgetItem* before = m_tree->currentItem();
+    const QString folder = before ? folderOf(before) : QString();
+    LoadDrives();
+    QTreeWidgetItem* again = nodeOfFolder(folder);
+    if (!again && m_tree->topLevelItemCount() > 0)
+        again = m_tree->topLevelItem(0);
+    if (again) {
+        const OwnChange own(m_ownChanges);
+        m_tree->setCurrentItem(again, 0, QItemSelectionModel::NoUpdate);
+    }
+}
+
+QTreeWidgetItem* DirTree::nodeOfFolder(const QString& folder) const
+{
+    if (folder.isEmpty())
+        return nullptr;
+    QTreeWidgetItem* drive = nodeByKey(rootPrefix + QString::number(folder.at(0).unicode()));
+    if (!drive)
+        return nullptr;
+    for (int i = 0; i < drive->childCount(); ++i) {
+        if (folderOf(drive->child(i)) == folder)
+            return drive->child(i);
+    }
+    return drive;
 }
 
 bool DirTree::eventFilter(QObject* watched, QEvent* event)

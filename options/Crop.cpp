@@ -75,7 +75,8 @@ void Form1::chkCrop_Click()
 
 void Form1::Combo2_Click()
 {
-    Combo2->hide();
+    // A keyboard user chose from the list: the keyboard goes on in its place.
+    const bool listHadFocus = Combo2->hasFocus();
     const QString chosen = Combo2->currentText();
     const OptionalInt16 margin = presetMargin(chosen);
     if (chosen == cropPresetNone())
@@ -89,6 +90,12 @@ void Form1::Combo2_Click()
     }
     for (const CropBox& box : cropBoxes(*this))
         box.box->show();
+    // To the first margin ("custom" leaves all four to be typed), or to the crop box that
+    // "none" has unticked; hidden while it has the focus, the list would hand the focus on
+    // past the boxes.
+    if (listHadFocus)
+        (chkCrop->isChecked() ? static_cast<QWidget*>(txtCropTop) : chkCrop)->setFocus(Qt::TabFocusReason);
+    Combo2->hide();
 }
 
 void Form1::txtCropTop_Change()

@@ -1,5 +1,7 @@
 #include "app/controls/Accessibility.h"
 
+#include "app/accessible/ToolkitAccessibility.h"
+#include "app/controls/Announcer.h"
 #include "app/controls/ClickLabel.h"
 #include "app/controls/OptionGroup.h"
 #include "app/controls/ReadOutLabel.h"
@@ -69,6 +71,19 @@ public:
     }
 };
 
+// The window's announcements: a notification whose name is what it says (Announcer).
+class AccessibleAnnouncement : public QAccessibleWidget {
+public:
+    explicit AccessibleAnnouncement(QWidget* announcer) : QAccessibleWidget(announcer, QAccessible::Notification) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name)
+            return static_cast<const Announcer*>(widget())->text();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
 QAccessibleInterface* ownControls(const QString& className, QObject* object)
 {
     if (!object || !object->isWidgetType())
@@ -80,6 +95,8 @@ QAccessibleInterface* ownControls(const QString& className, QObject* object)
         return new AccessibleClickLabel(widget);
     if (className == QLatin1String("OptionGroup"))
         return new AccessibleOptionGroup(widget);
+    if (className == QLatin1String("Announcer"))
+        return new AccessibleAnnouncement(widget);
     return nullptr;
 }
 
@@ -114,6 +131,7 @@ void Accessibility::install()
     if (installed)
         return;
     installed = true;
+    ToolkitAccessibility::install();
     QAccessible::installFactory(&ownControls);
 }
 
@@ -126,6 +144,7 @@ void Accessibility::describe(QWidget* control, const QString& name, const QStrin
 
 void Accessibility::describe(QComboBox* list, const QString& name, const QString& description)
 {
+    ToolkitAccessibility::name(list, name);
     describe(static_cast<QWidget*>(list), name, description);
     if (QLineEdit* entry = list->lineEdit())
         describe(entry, name, description);
@@ -169,16 +188,6 @@ void AnnouncementPacer::send()
     if (!m_target)
         return;
     emit announced();
-    if (m_kind == QAccessible::ValueChanged) {
-        QVariant value;
-        if (QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(m_target.data())) {
-            if (QAccessibleValueInterface* valued = accessible->valueInterface())
-                value = valued->currentValue();
-        }
-        QAccessibleValueChangeEvent event(m_target.data(), value);
-        QAccessible::updateAccessibility(&event);
-        return;
-    }
     QAccessibleEvent event(m_target.data(), m_kind);
     QAccessible::updateAccessibility(&event);
 }

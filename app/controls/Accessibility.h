@@ -23,15 +23,16 @@ inline constexpr std::chrono::milliseconds announcementPace{1000};
 
 // Teaches the toolkit the accessible kinds of the window's own controls (a picture label
 // that is clicked is a button, a read-out a label named with its caption, the pass-mode
-// options a group). Once a process; later calls do nothing.
+// options a group, the announcer a notification), and the toolkit's controls as
+// ToolkitAccessibility gives them. Once a process; later calls do nothing.
 void install();
 
 // The name and, where the caption does not say it, the description a screen reader reads
 // for a control. What the control shows is left as it is.
 void describe(QWidget* control, const QString& name, const QString& description = QString());
 
-// The same for an editable drop-down list, whose entry field is a control of its own to
-// a screen reader.
+// The same for a drop-down list, whose list (and entry field, where it has one) is a
+// control of its own to a screen reader.
 void describe(QComboBox* list, const QString& name, const QString& description = QString());
 
 // Names the scroll bars of a box or list after it ("My Files, vertical scroll bar").

@@ -1,5 +1,7 @@
 #include "app/controls/PictureButton.h"
 
+#include "app/controls/Colours.h"
+
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -59,7 +61,9 @@ void PictureButton::paintEvent(QPaintEvent*)
     painter.drawPixmap(origin, shown);
     if (hasFocus()) {
         painter.setOpacity(1.0);
-        painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+        // On the button's own colour, not the palette's: white on beige under a dark theme
+        // could not be seen.
+        painter.setPen(QPen(Colours::textOn(m_backColor), 1, Qt::DotLine));
         painter.drawRect(area.adjusted(3, 3, -4, -4));
     }
 }

@@ -5,6 +5,7 @@
 
 #include "EditorPrompts.h"
 #include "ProfileEditorWindow.h"
+#include "app/accessible/FocusFrameStyle.h"
 #include "platform/host/DriveMap.h"
 #include "platform/host/SharedInstallation.h"
 
@@ -20,6 +21,7 @@ int main(int argc, char* argv[])
     // title, the name a screen reader says) stays "Profile Editor".
     QApplication::setApplicationName(QStringLiteral("WMProEdt"));
     QApplication::setApplicationDisplayName(QStringLiteral("Profile Editor"));
+    QApplication::setStyle(new FocusFrameStyle);
     profileeditor::DialogPrompts prompts;
 
     QString profiles = QDir(QApplication::applicationDirPath()).filePath(QStringLiteral("Profiles"));

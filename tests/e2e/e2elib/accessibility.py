@@ -102,6 +102,11 @@ class AccessibilityBus:
     def agent(self):
         return Agent(self._env)
 
+    def environment(self):
+        """The bus's own environment (its session, the mark), for the programs that serve
+        the assistive side, such as a screen reader."""
+        return dict(self._env)
+
     def stop(self):
         for process in reversed(self._processes):
             if process.poll() is None:

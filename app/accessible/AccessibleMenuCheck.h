@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QAccessibleInterface>
+#include <QPointer>
+
+class QAction;
+class QMenu;
+
+// A menu item with a check mark (Settings > Calculate File Size, Timer; Mode > Audio,
+// Video) as a screen reader reads it. The toolkit offers such an item as a plain menu
+// item whose checked state alone is told: a screen reader says "checked" of a ticked one
+// and nothing of the others, since the toolkit tells no item that it can be checked. As a
+// check box in its menu it is read "Timer check box not checked" and "checked". It is
+// pressed as the menu item is.
+class AccessibleMenuCheck : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    AccessibleMenuCheck(QMenu* menu, QAction* action);
+
+    bool isValid() const override;
+    QObject* object() const override;
+    QWindow* window() const override;
+    QAccessibleInterface* parent() const override;
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text kind) const override;
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override;
+    QAccessible::Role role() const override { return QAccessible::CheckBox; }
+    QAccessible::State state() const override;
+    void* interface_cast(QAccessible::InterfaceType kind) override;
+
+    QStringList actionNames() const override;
+    void doAction(const QString& actionName) override;
+    QStringList keyBindingsForAction(const QString& actionName) const override;
+
+private:
+    QPointer<QMenu> m_menu;
+    QPointer<QAction> m_action;
+};
