@@ -1,6 +1,7 @@
 """Media fixtures made with the ffmpeg program, and checks of outputs with ffprobe."""
 import json
 import os
+import re
 import subprocess
 
 from .screen import Failure
@@ -114,6 +115,13 @@ def red_pixels(rgb):
         if r > 180 and g < 80 and b < 80:
             count += 1
     return count
+
+
+def profile_bps(drive_c, name):
+    """The total bit rate a shipped profile sizes its files to."""
+    path = os.path.join(drive_c, "Program Files", "Vidmora", name + ".prx")
+    text = open(path, encoding="utf-8").read()
+    return int(re.search(r'<audience bitRate="(\d+)"', text).group(1))
 
 
 def check_asf(path, expect_video, profile_bps, expected_seconds, tolerance_seconds=0.5):

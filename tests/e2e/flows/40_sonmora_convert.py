@@ -1,18 +1,10 @@
 """Sonmora: a WAV and an MP3 to .wma, selected with Ctrl+A, one-pass."""
 import os
-import re
 
 from e2elib import media
 from e2elib.screen import Failure, wait_for
 
 PROFILE = "Rizoze VOZ High CBR"
-
-
-def profile_bps(s, name):
-    """The total bit rate a shipped profile sizes its files to."""
-    path = os.path.join(s.drive_c, "Program Files", "Vidmora", name + ".prx")
-    text = open(path, encoding="utf-8").read()
-    return int(re.search(r'<audience bitRate="(\d+)"', text).group(1))
 
 
 def run(s):
@@ -49,7 +41,7 @@ def run(s):
     outputs = sorted(os.listdir(converted))
     if outputs != ["a-voice.wma", "b-music.wma"]:
         raise Failure(f"the output folder holds {outputs}")
-    bps = profile_bps(s, PROFILE)
+    bps = media.profile_bps(s.drive_c, PROFILE)
     for source, output in (("a-voice.wav", "a-voice.wma"), ("b-music.mp3", "b-music.wma")):
         media.check_asf(os.path.join(converted, output), False, bps,
                         media.duration(os.path.join(music, source)))
