@@ -106,6 +106,23 @@ QFrame* progressMark(QWidget* parent, int x, int top, int bottom)
     return line;
 }
 
+// The window's controls keep the window's type size, whatever the desktop's: the window
+// is of a fixed size, and a desktop's larger font for entry fields, lists or buttons (a
+// theme gives them fonts of their own) would cut their text, as it cut the profile list's.
+// Each control takes its parent's font as its own; the menus, the drop-down lists'
+// pop-ups, the dialogs and message boxes, which have room, follow the desktop.
+void keepTheWindowsFont(QWidget* parent)
+{
+    for (QObject* child : parent->children()) {
+        auto* control = qobject_cast<QWidget*>(child);
+        if (!control || control->isWindow())
+            continue;
+        if (!control->testAttribute(Qt::WA_SetFont))
+            control->setFont(parent->font());
+        keepTheWindowsFont(control);
+    }
+}
+
 // Names and descriptions a screen reader reads beside what the window shows, the captions
 // tied to the boxes they name, and the order in which Tab goes through the controls: the
 // window's own order, top down, the options' left column before their right one.
@@ -305,6 +322,7 @@ void Form1::createControls()
     frameTimer->setVisible(false);
 
     announcer = new Announcer(area);
+    keepTheWindowsFont(area);
 
     nameControls();
     describeForAccessibility(*this, passMode);

@@ -31,6 +31,30 @@ QColor FocusFrameStyle::frameColour(const QStyleOption& option, const QWidget* w
     return Contrast::markOn(text, background);
 }
 
+namespace {
+
+void drawFrame(QPainter* painter, const QRect& rect, const QColor& colour)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setPen(QPen(colour, 1, Qt::DotLine));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(rect.adjusted(0, 0, -1, -1));
+    painter->restore();
+}
+
+} // namespace
+
+void FocusFrameStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                                  const QWidget* widget) const
+{
+    QProxyStyle::drawControl(element, option, painter, widget);
+    // The desktop's style may mark a focused push button by its outline alone, as it
+    // marks the default button: the dotted frame inside tells the focus.
+    if (element == CE_PushButton && option && (option->state & State_HasFocus))
+        drawFrame(painter, subElementRect(SE_PushButtonFocusRect, option, widget), frameColour(*option, widget));
+}
+
 void FocusFrameStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                                     const QWidget* widget) const
 {
@@ -38,10 +62,5 @@ void FocusFrameStyle::drawPrimitive(PrimitiveElement element, const QStyleOption
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
     }
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing, false);
-    painter->setPen(QPen(frameColour(*option, widget), 1, Qt::DotLine));
-    painter->setBrush(Qt::NoBrush);
-    painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
-    painter->restore();
+    drawFrame(painter, option->rect, frameColour(*option, widget));
 }
