@@ -318,10 +318,15 @@ void DirTree::DirTree_KeyDown(int keyCode)
     QTreeWidgetItem* again = nodeOfFolder(folder);
     if (!again && m_tree->topLevelItemCount() > 0)
         again = m_tree->topLevelItem(0);
-    if (again) {
-        const OwnChange own(m_ownChanges);
-        m_tree->setCurrentItem(again, 0, QItemSelectionModel::NoUpdate);
+    if (!again)
+        return;
+    const OwnChange own(m_ownChanges);
+    if (QTreeWidgetItem* drive = again->parent()) {
+        // Opened as "*" opens it: listing nothing, choosing nothing.
+        const QScopedValueRollback<bool> quiet(m_expandingListed, true);
+        drive->setExpanded(true);
     }
+    m_tree->setCurrentItem(again, 0, QItemSelectionModel::NoUpdate);
 }
 
 QTreeWidgetItem* DirTree::nodeOfFolder(const QString& folder) const
