@@ -86,6 +86,8 @@ private slots:
     void tickingAgainKeepsTheValues();
     void typedText_data();
     void typedText();
+    void keyboardGoesOnWhereTheListWas_data();
+    void keyboardGoesOnWhereTheListWas();
 };
 
 void CropTest::tickingOpensThePresetList()
@@ -252,3 +254,35 @@ void CropTest::typedText()
 
 QTEST_MAIN(CropTest)
 #include "tst_crop.moc"
+
+void CropTest::keyboardGoesOnWhereTheListWas_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("focus");
+    // "custom" leaves the four margins to be typed: the keyboard is at the first, not past
+    // them on reset. "none" unticks crop, which has the focus then.
+    QTest::newRow("custom") << PresetEntries[6] << "txtCropTop";
+    QTest::newRow("a widescreen preset") << PresetEntries[2] << "txtCropTop";
+    QTest::newRow("none") << PresetEntries[0] << "chkCrop";
+}
+
+void CropTest::keyboardGoesOnWhereTheListWas()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, focus);
+    TestWindow window(vidmoraConstants(), TestWindow::Start::None, TestWindow::View::Shown);
+    Form1& form = window.form();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.chkCrop->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form.chkCrop, Qt::Key_Space);
+    QVERIFY(form.Combo2->isVisible());
+    QTest::keyClick(form.chkCrop, Qt::Key_Tab);
+    QTRY_VERIFY(form.Combo2->hasFocus());
+
+    QVERIFY(pickEntry(form.Combo2, entry));
+
+    QVERIFY(!form.Combo2->isVisible());
+    QVERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+}

@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include "app/accessible/ToolkitAccessibility.h"
+#include <QAccessible>
 
 #include <chrono>
 #include <thread>
@@ -181,6 +183,9 @@ private slots:
     void deleteAsksFirst();
     void unsavedChangesAreNotLostWhenChoosingAnother();
     void unreadableFileIsListedAndCanBeDeleted();
+    void dropDownListsAreReadWithTheirEntry_data();
+    void dropDownListsAreReadWithTheirEntry();
+    void saveLeavesTheScreenReaderOnTheFocus();
 };
 
 void ProfileEditorTest::initTestCase()
@@ -462,6 +467,63 @@ void ProfileEditorTest::unreadableFileIsListedAndCanBeDeleted()
     editor.prompts.answers = {Answer::Yes};
     click(w.deleteButton);
     QCOMPARE(editor.files(), QStringList());
+}
+
+void ProfileEditorTest::dropDownListsAreReadWithTheirEntry_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("mode") << "modeBox" << "Mode";
+    QTest::newRow("picture layout") << "fitBox" << "Picture layout";
+    QTest::newRow("sample rate") << "sampleRateBox" << "Sample rate";
+    QTest::newRow("channels") << "channelsBox" << "Channels";
+}
+
+void ProfileEditorTest::dropDownListsAreReadWithTheirEntry()
+{
+    // A screen reader read "Mode: combo box" with no entry, and nothing when the arrows
+    // changed it: the box reads as its entry, and its list is named after it.
+    QFETCH(QString, box);
+    QFETCH(QString, name);
+    Editor editor;
+    writeSample(editor.file(QStringLiteral("a.prx")), sample("A"));
+    editor.window->refresh();
+    auto* list = editor.window->findChild<QComboBox*>(box);
+    QVERIFY(list);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(list);
+    QCOMPARE(accessible->role(), QAccessible::ComboBox);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+    for (int index : {0, list->count() - 1}) {
+        list->setCurrentIndex(index);
+        QCOMPARE(accessible->text(QAccessible::Value), list->currentText());
+        QAccessibleTextInterface* text = accessible->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->text(0, text->characterCount()), list->currentText());
+    }
+    QCOMPARE(QAccessible::queryAccessibleInterface(list->view())->text(QAccessible::Name), name + QStringLiteral(" list"));
+}
+
+void ProfileEditorTest::saveLeavesTheScreenReaderOnTheFocus()
+{
+    // Save refills the profile list and makes the saved profile its current row; told as
+    // the focus, that row took a screen reader away from the sample rate the keys still
+    // change.
+    Editor editor;
+    writeSample(editor.file(QStringLiteral("a.prx")), sample("A"));
+    writeSample(editor.file(QStringLiteral("b.prx")), sample("B"));
+    editor.window->refresh();
+    clickRow(editor.window->profileList, 1);
+    choose(editor.window->sampleRateBox, 44100);
+    QVERIFY(editor.window->sampleRateBox->hasFocus());
+    // As Alt+S presses Save: the focus stays where it is.
+    editor.window->saveButton->click();
+    QCOMPARE(readBack(editor.file(QStringLiteral("b.prx"))).audio.sampleRate, 44100);
+    QVERIFY(editor.window->sampleRateBox->hasFocus());
+    QAccessibleEvent rowFocus(editor.window->profileList, QAccessible::Focus);
+    rowFocus.setChild(editor.window->profileList->currentRow());
+    QVERIFY(!ToolkitAccessibility::wanted(&rowFocus));
+    QTest::keyClick(editor.window->sampleRateBox, Qt::Key_Down);
+    QCOMPARE(editor.window->sampleRateBox->currentData().toInt(), 48000);
 }
 
 QTEST_MAIN(ProfileEditorTest)
