@@ -1,5 +1,7 @@
 #include "AsfPicture.h"
 
+#include "TagText.h"
+
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -216,21 +218,7 @@ std::optional<std::pair<std::string, std::size_t>> utf16zAt(std::span<const uint
                 at += 2;
             }
         }
-        if (code < 0x80) {
-            text += static_cast<char>(code);
-        } else if (code < 0x800) {
-            text += static_cast<char>(0xC0 | code >> 6);
-            text += static_cast<char>(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            text += static_cast<char>(0xE0 | code >> 12);
-            text += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-            text += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            text += static_cast<char>(0xF0 | code >> 18);
-            text += static_cast<char>(0x80 | (code >> 12 & 0x3F));
-            text += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-            text += static_cast<char>(0x80 | (code & 0x3F));
-        }
+        appendUtf8(text, code);
     }
     return std::nullopt;
 }

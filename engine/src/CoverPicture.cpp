@@ -161,6 +161,20 @@ int pictureTypeNamed(const std::string& name)
     return 0;
 }
 
+std::optional<CoverPicture> chosenCover(std::vector<CoverPicture> pictures)
+{
+    std::optional<CoverPicture> chosen;
+    for (CoverPicture& picture : pictures) {
+        const bool jpeg = isWholeJpeg(picture.data);
+        if (picture.data.size() > kMaxCoverBytes || (!jpeg && !isWholePng(picture.data)))
+            continue;
+        picture.mimeType = jpeg ? "image/jpeg" : "image/png";
+        if (!chosen || (picture.type == kFrontCover && chosen->type != kFrontCover))
+            chosen = std::move(picture);
+    }
+    return chosen;
+}
+
 std::optional<CoverPicture> coverPictureOf(const AVFormatContext* input)
 {
     std::optional<CoverPicture> chosen;

@@ -37,6 +37,11 @@ struct CoverPicture {
 // the source has no such picture.
 std::optional<CoverPicture> coverPictureOf(const AVFormatContext* input);
 
+// Among pictures read from a header by the engine itself: the front cover, or the first
+// picture, of those that are whole JPEG or PNG pictures of at most kMaxCoverBytes, its
+// MIME type as its bytes are. Nothing when none is.
+std::optional<CoverPicture> chosenCover(std::vector<CoverPicture> pictures);
+
 // Whether the bytes hold one whole picture of that kind, read by its structure: a JPEG's
 // segments from its start marker to its end marker, a PNG's chunks from its header chunk
 // to its end chunk, each with its checksum. A picture cut short, or bytes of another

@@ -1,5 +1,7 @@
 #include "Id3Pictures.h"
 
+#include "TagText.h"
+
 #include <fstream>
 #include <string>
 
@@ -30,25 +32,6 @@ std::vector<uint8_t> resynchronised(std::span<const uint8_t> bytes)
             ++i;
     }
     return out;
-}
-
-void appendUtf8(std::string& text, uint32_t code)
-{
-    if (code < 0x80) {
-        text += static_cast<char>(code);
-    } else if (code < 0x800) {
-        text += static_cast<char>(0xC0 | code >> 6);
-        text += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        text += static_cast<char>(0xE0 | code >> 12);
-        text += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-        text += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        text += static_cast<char>(0xF0 | code >> 18);
-        text += static_cast<char>(0x80 | (code >> 12 & 0x3F));
-        text += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-        text += static_cast<char>(0x80 | (code & 0x3F));
-    }
 }
 
 // The text of the given ID3 encoding (0 Latin-1, 1 UTF-16 with a byte order mark, 2
@@ -164,16 +147,7 @@ std::optional<CoverPicture> id3CoverOf(const std::string& path)
     header.resize(kTagHeader + size);
     if (!file.read(reinterpret_cast<char*>(header.data() + kTagHeader), static_cast<std::streamsize>(size)))
         return std::nullopt;
-    std::optional<CoverPicture> chosen;
-    for (CoverPicture& picture : id3Pictures(header)) {
-        const bool jpeg = isWholeJpeg(picture.data);
-        if (picture.data.size() > kMaxCoverBytes || (!jpeg && !isWholePng(picture.data)))
-            continue;
-        picture.mimeType = jpeg ? "image/jpeg" : "image/png";
-        if (!chosen || (picture.type == kFrontCover && chosen->type != kFrontCover))
-            chosen = std::move(picture);
-    }
-    return chosen;
+    return chosenCover(id3Pictures(header));
 }
 
 } // namespace moraengine

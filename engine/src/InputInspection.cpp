@@ -49,16 +49,7 @@ std::optional<CoverPicture> libraryCoverOf(const std::string& path)
     header.resize(static_cast<std::size_t>(size));
     if (!file.read(reinterpret_cast<char*>(header.data() + 30), static_cast<std::streamsize>(size - 30)))
         return std::nullopt;
-    std::optional<CoverPicture> chosen;
-    for (CoverPicture& picture : picturesInTheLibrary(header)) {
-        const bool jpeg = isWholeJpeg(picture.data);
-        if (picture.data.size() > kMaxCoverBytes || (!jpeg && !isWholePng(picture.data)))
-            continue;
-        picture.mimeType = jpeg ? "image/jpeg" : "image/png";
-        if (!chosen || (picture.type == kFrontCover && chosen->type != kFrontCover))
-            chosen = std::move(picture);
-    }
-    return chosen;
+    return chosenCover(picturesInTheLibrary(header));
 }
 
 } // namespace

@@ -27,4 +27,7 @@ std::string cleanTagText(std::string_view raw);
 // How many UTF-16 code units the (valid) UTF-8 text takes.
 std::size_t utf16Units(std::string_view utf8);
 
+// Appends the character's UTF-8 bytes.
+void appendUtf8(std::string& out, char32_t c);
+
 } // namespace moraengine

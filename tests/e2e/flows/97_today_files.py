@@ -30,17 +30,25 @@ def song(path, seconds, codec):
                  {"flac": "flac", "aac": "ipod", "libvorbis": "ogg", "libopus": "ogg", "wmav2": "asf"}[codec], path)
 
 
-def convert_all(s, w, count, profile):
+def convert_folder(s, program, title, folders, profile, outputs):
+    """The program's window converts every file of the input folder, all selected with
+    Ctrl+A (so all must be listed), in one pass, until the outputs are there."""
+    w = s.main_window(program, title)
+    w.choose_folder("cmdInput", folders[0])
+    w.choose_folder("cmdOutput", folders[1])
     row_height, row_top = w.list_rows("File1")
     w.screen.key("ctrl+a")
-    selected = w.selected_rows("File1", row_height, row_top, count + 1)
-    if selected != list(range(count)):
-        raise Failure(f"the file list selected rows {selected} of {count} files")
+    selected = w.selected_rows("File1", row_height, row_top, len(outputs) + 1)
+    if selected != list(range(len(outputs))):
+        raise Failure(f"the file list selected rows {selected} of {len(outputs)} files")
     w.choose_from_list("Combo1", profile)
     w.click("optOnePass", dx=8)
     titles = w.record_titles()
     w.click("cmdStart")
-    return titles
+    w.wait_run_end(outputs, 120)
+    w.screen.shot(f"{program}-today-files", w.id)
+    w.check_run_captions(w.wait_run_over(titles), files=len(outputs))
+    w.close()
 
 
 def run(s):
@@ -49,15 +57,8 @@ def run(s):
     os.link(s.fixture("phone-4s.mp4", phone_clip, 4), os.path.join(videos, "phone.mp4"))
     os.link(s.fixture("film-4s.mkv", mkv_clip, 4), os.path.join(videos, "FILM.MKV"))
 
-    w = s.main_window("vidmora", "Vidmora")
-    w.choose_folder("cmdInput", "Phone")
-    w.choose_folder("cmdOutput", "PhoneOut")
-    titles = convert_all(s, w, 2, VIDEO_PROFILE)
     outputs = [os.path.join(converted, name) for name in ("FILM.wmv", "phone.wmv")]
-    w.wait_run_end(outputs, 120)
-    w.screen.shot("vidmora-today-files", w.id)
-    w.check_run_captions(w.wait_run_over(titles), files=2)
-    w.close()
+    convert_folder(s, "vidmora", "Vidmora", ("Phone", "PhoneOut"), VIDEO_PROFILE, outputs)
     for output in outputs:
         media.check_asf(output, True, media.profile_bps(s.drive_c, VIDEO_PROFILE), 4.0)
     # Upright: the portrait picture stands between black side bars, full height.
@@ -73,14 +74,7 @@ def run(s):
     for name, codec in (("a.flac", "flac"), ("b.m4a", "aac"), ("c.ogg", "libvorbis"), ("d.opus", "libopus"),
                         ("e.wma", "wmav2")):
         os.link(s.fixture(f"song-3s-{codec}", song, 3, codec), os.path.join(music, name))
-    w = s.main_window("sonmora", "Sonmora")
-    w.choose_folder("cmdInput", "Songs")
-    w.choose_folder("cmdOutput", "SongsOut")
-    titles = convert_all(s, w, 5, SOUND_PROFILE)
     outputs = [os.path.join(sounds, name) for name in ("a.wma", "b.wma", "c.wma", "d.wma", "e_2.wma")]
-    w.wait_run_end(outputs, 120)
-    w.screen.shot("sonmora-today-files", w.id)
-    w.check_run_captions(w.wait_run_over(titles), files=5)
-    w.close()
+    convert_folder(s, "sonmora", "Sonmora", ("Songs", "SongsOut"), SOUND_PROFILE, outputs)
     for output in outputs:
         media.check_asf(output, False, media.profile_bps(s.drive_c, SOUND_PROFILE), 3.0)
