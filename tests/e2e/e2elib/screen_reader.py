@@ -119,6 +119,39 @@ class ScreenReader:
     def since(self, mark):
         return self.all()[mark:]
 
+    def heard(self, after=0):
+        """What was said from the utterance `after` on, as one text: the speech module cuts
+        an utterance into pieces at its punctuation."""
+        return " ".join(utterance.text for utterance in self.all()[after:])
+
+    def wait_heard_in_order(self, patterns, timeout, after=0):
+        """Waits until the patterns have been said one after the other, from the utterance
+        `after` on. Returns the text heard."""
+        def in_order():
+            text = self.heard(after)
+            position = 0
+            for pattern in patterns:
+                found = re.compile(pattern).search(text, position)
+                if not found:
+                    return None
+                position = found.end()
+            return text
+        try:
+            return wait_for(f"the screen reader to say {patterns} in order", in_order, timeout, interval=0.1)
+        except Failure:
+            raise Failure(f"the screen reader did not say {patterns} in that order within {timeout:g} s; "
+                          f"it said: {self.heard(after)!r}") from None
+
+    def wait_quiet(self, quiet, timeout):
+        """Waits until Orca has said nothing for `quiet` seconds, as a listener waits for the
+        end of what is being said before the next key: Orca hears of a key after the program
+        does, and each key it echoes cuts short what it was saying."""
+        def settled():
+            utterances = self.all()
+            last = utterances[-1].time if utterances else 0.0
+            return time.monotonic() - last >= quiet
+        wait_for(f"{quiet:g} s without speech", settled, timeout, interval=0.1)
+
     def wait_said(self, pattern, timeout, after=0):
         """Waits until an utterance from `after` on matches the pattern; returns its index."""
         def said():
