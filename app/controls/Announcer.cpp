@@ -32,6 +32,8 @@ Announcer::Announcer(QWidget* parent) : QWidget(parent)
     setGeometry(0, 0, 1, 1);
     hide();
     m_later.setSingleShot(true);
+    // A coarse timer may fire a little early, and the wait is a promise to the listener.
+    m_later.setTimerType(Qt::PreciseTimer);
     connect(&m_later, &QTimer::timeout, this, &Announcer::sendWaiting);
 }
 

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QtTest>
 
 using moratest::Fixture;
@@ -62,6 +63,7 @@ private slots:
     void progressIsToldAtMostEveryTenSeconds_data();
     void progressIsToldAtMostEveryTenSeconds();
     void runIsHeardFileByFile();
+    void progressOfTheFileInHandIsToldWithItsName();
     void stoppedFileIsHeardAsStopped();
     void emptyRunSaysWhy_data();
     void emptyRunSaysWhy();
@@ -144,6 +146,29 @@ void RunVoiceTest::runIsHeardFileByFile()
     const QStringList summary = QStringList{"Run ended", run.form().Label6->text()};
     QVERIFY(run.form().Label6->text().startsWith(QStringLiteral("Status: ready; start: ")));
     QCOMPARE(heard.sentences(), QStringList({"a.avi, 1 of 2", "a.avi done", "c.avi, 2 of 2", "c.avi done"}) + summary);
+}
+
+void RunVoiceTest::progressOfTheFileInHandIsToldWithItsName()
+{
+    // The progress monitor's tick tells the progress once the file has run ten seconds by
+    // the run's clock; the clock stands still here but where the test moves it.
+    RunWindow run(vidmoraConstants());
+    run.addSource(Fixture::LongVob, QStringLiteral("long.vob"));
+    run.select({QStringLiteral("long.vob")});
+    Form1& form = run.form();
+    run.whenEncoded(1.0, [&] {
+        form.Timer1_Timer();   // before ten seconds: nothing
+        run.clock().advance(RunVoice::progressPace);
+        form.Timer1_Timer();
+    });
+    Listener heard(*form.announcer);
+    run.clickStart();
+
+    const QStringList sentences = heard.sentences();
+    QCOMPARE(sentences.value(0), QStringLiteral("long.vob, 1 of 1"));
+    QVERIFY2(sentences.value(1).contains(QRegularExpression(QStringLiteral("^long\\.vob: \\d+ percent$"))),
+             qPrintable(sentences.join(QStringLiteral(" | "))));
+    QCOMPARE(sentences.value(2), QStringLiteral("long.vob done"));
 }
 
 void RunVoiceTest::stoppedFileIsHeardAsStopped()

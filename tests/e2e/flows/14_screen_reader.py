@@ -6,8 +6,10 @@ through AT-SPI: any control a user acts on without a name or a role fails the fl
 does an unnamed read-out. Then Vidmora converts two of three files by AT-SPI actions only
 (the folder buttons pressed, the folder tree's nodes selected, OK pressed, the files
 selected, 1-pass chosen, encode pressed), while the flow listens to what the program
-announces: the progress bar's value and the read-outs' names, each at most once a second,
-the file in hand and the end of the run. The bus and all it started are gone after the flow."""
+announces: the read-outs' names, each at most once a second, and its notifications: each
+file as it starts and ends, its progress with its name at most every ten seconds, and the
+end of the run, one notification no sooner than the one before could be heard. The
+progress bar announces no bare value. The bus and all it started are gone after the flow."""
 import os
 import re
 import time
@@ -22,6 +24,7 @@ ACTED_ON = {"push button", "toggle button", "check box", "radio button", "text",
 # Roles that say nothing of what a focusable object is.
 NO_ROLE = {"unknown", "invalid", "filler", "redundant object", "panel"}
 PACE = 1.0      # seconds between two announcements of one object, at least
+PROGRESS_PACE = 10.0   # seconds between two progress notifications, at least
 SLACK = 0.3     # for the time an event takes from the program to the listener, under load
 CLIP_SECONDS = 12
 LONG_SECONDS = 150
@@ -188,7 +191,8 @@ def run(s):
                   action="Toggle")
 
         agent.ask(do="listen", events=["object:property-change:accessible-name",
-                                       "object:property-change:accessible-value", "object:value-changed"])
+                                       "object:property-change:accessible-value", "object:value-changed",
+                                       "object:state-changed:showing"])
         agent.ask(do="events")
         agent.ask(do="action", pid=pid, match={"window": "^Vidmora", "role": "push button", "name": "^encode$"},
                   action="Press")
@@ -199,6 +203,7 @@ def run(s):
             heard.extend(agent.ask(do="events")["events"])
             return all(os.path.exists(path) for path in outputs) and w.title() == "Vidmora - stopped"
 
+        run_started = time.monotonic()
         try:
             wait_for("the run's end", run_ended, 90, interval=0.2)
         except Failure:
@@ -213,7 +218,7 @@ def run(s):
         def announcements_over():
             heard.extend(agent.ask(do="events")["events"])
             last = max([ended] + [event["time"] for event in heard])
-            return (any((event["name"] or "").startswith("Status: ready") for event in heard)
+            return (any("Status: ready" in (event["name"] or "") for event in heard)
                     and time.monotonic() - last >= 2 * PACE)
 
         try:
@@ -232,27 +237,41 @@ def run(s):
             raise Failure(f"{outputs[0]}: lasts {info['format']['duration']} s, expected {LONG_SECONDS}")
         media.check_asf(outputs[1], True, PROFILE_BPS, CLIP_SECONDS)
 
-        progress = [e for e in heard if e["role"] == "progress bar" and (
+        s.log(f"the run took {ended - run_started:.1f} s")
+        bare = [e for e in heard if e["role"] == "progress bar" and (
             e["type"] == "object:value-changed" or e["type"] == "object:property-change:accessible-value")]
+        if bare:
+            raise Failure(f"the progress bar announced bare values: {[e['value'] for e in bare]}")
         names = [e for e in heard if e["type"] == "object:property-change:accessible-name" and e["role"] == "label"]
-        s.log(f"heard {len(progress)} progress values and {len(names)} read-out names; "
-              f"for example {[e['name'] for e in names[:6]]}")
-        if len(progress) < 2:
-            raise Failure(f"the progress bar announced {len(progress)} values during the run")
-        values = [e["value"] for e in progress]
-        s.log(f"progress values heard: {values}")
-        if not any(value and value > 0 for value in values):
-            raise Failure(f"the progress bar never announced a value above 0: {values}")
-        check_pace(progress, "the progress bar")
         check_pace(names, "a read-out")
         spoken = [e["name"] for e in names]
-        for wanted, what in (("File: ", "the file in hand"), ("Status: encoding", "the encoding"),
-                             ("Status: ready", "the run's end")):
+        for wanted, what in (("File: ", "the file in hand"), ("Status: encoding", "the encoding")):
             if not any(name.startswith(wanted) for name in spoken):
                 raise Failure(f"{what} was never announced ({wanted!r}); heard {spoken}")
-        for name in ("a-one.wmv", "c-three.wmv"):
-            if not any(name in text for text in spoken):
-                raise Failure(f"the file {name} was never announced as the one in hand; heard {spoken}")
+
+        notifications = [e for e in heard if e["type"] == "object:state-changed:showing" and e["detail1"] == 1
+                         and e["role"] == "notification"]
+        told = " | ".join(e["name"] for e in notifications)
+        s.log(f"notifications: {told}")
+        position = 0
+        for wanted in ("a-one.vob, 1 of 2", "a-one.vob done", "c-three.vob, 2 of 2", "c-three.vob done",
+                       "Run ended. Status: ready; start: "):
+            position = told.find(wanted, position)
+            if position < 0:
+                raise Failure(f"the notifications did not tell {wanted!r} in its place: {told}")
+        # One notification waits for the one before to be heard: at least a second apart.
+        for before, after in zip(notifications, notifications[1:]):
+            if after["time"] - before["time"] < PACE - SLACK:
+                raise Failure(f"{after['name']!r} came {after['time'] - before['time']:.2f} s after "
+                              f"{before['name']!r}")
+        # The progress, with what it is, at most every ten seconds; the long first file runs
+        # long enough to be told it.
+        progress = [e for e in notifications if re.search(r"a-one\.vob: \d+ percent", e["name"])]
+        if ended - run_started > 2 * PROGRESS_PACE and not progress:
+            raise Failure(f"a run of {ended - run_started:.0f} s told no progress: {told}")
+        for before, after in zip(progress, progress[1:]):
+            if after["time"] - before["time"] < PROGRESS_PACE - SLACK:
+                raise Failure(f"progress told twice within {after['time'] - before['time']:.2f} s: {told}")
         w.close()
     finally:
         s.env = plain_env
