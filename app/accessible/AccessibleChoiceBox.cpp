@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 
@@ -35,9 +36,9 @@ void AccessibleChoiceBox::tellNewEntry(QComboBox* box)
 QString AccessibleChoiceBox::text(QAccessible::Text kind) const
 {
     // Its name is its own or its caption's ("Mode"), as for any control; what it shows is
-    // its value and its text.
+    // its value (and, without an entry field, its text).
     if (kind == QAccessible::Value)
-        return entry();
+        return box()->isEditable() ? box()->currentText() : entry();
     return QAccessibleWidget::text(kind);
 }
 
@@ -48,32 +49,50 @@ QAccessible::State AccessibleChoiceBox::state() const
     state.expandable = true;
     state.expanded = open;
     state.collapsed = !open;
-    state.readOnly = true;
+    state.editable = box()->isEditable();
+    state.readOnly = !box()->isEditable();
     return state;
 }
 
 void* AccessibleChoiceBox::interface_cast(QAccessible::InterfaceType kind)
 {
-    if (kind == QAccessible::TextInterface)
+    if (kind == QAccessible::TextInterface && !box()->isEditable())
         return static_cast<QAccessibleTextInterface*>(this);
     return QAccessibleWidget::interface_cast(kind);
 }
 
+// The list first, then the entry field where there is one.
 int AccessibleChoiceBox::childCount() const
 {
-    return box()->view() ? 1 : 0;
+    return box()->isEditable() && box()->lineEdit() ? 2 : 1;
 }
 
 QAccessibleInterface* AccessibleChoiceBox::child(int index) const
 {
-    if (index != 0 || !box()->view())
-        return nullptr;
-    return QAccessible::queryAccessibleInterface(box()->view());
+    if (index == 0)
+        return QAccessible::queryAccessibleInterface(box()->view());
+    if (index == 1 && box()->isEditable() && box()->lineEdit())
+        return QAccessible::queryAccessibleInterface(box()->lineEdit());
+    return nullptr;
 }
 
 int AccessibleChoiceBox::indexOfChild(const QAccessibleInterface* child) const
 {
-    return child && box()->view() && child->object() == box()->view() ? 0 : -1;
+    if (!child)
+        return -1;
+    if (child->object() == box()->view())
+        return 0;
+    if (box()->isEditable() && child->object() == box()->lineEdit())
+        return 1;
+    return -1;
+}
+
+QAccessibleInterface* AccessibleChoiceBox::focusChild() const
+{
+    // The box is its entry field's focus proxy: the field is where the typing goes.
+    if (box()->isEditable() && box()->lineEdit())
+        return child(1);
+    return nullptr;
 }
 
 QStringList AccessibleChoiceBox::actionNames() const

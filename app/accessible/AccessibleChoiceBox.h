@@ -4,14 +4,22 @@
 
 class QComboBox;
 
-// A drop-down list without an entry field (the profile editor's Mode, Picture layout,
-// Sample rate and Channels) as a screen reader reads it. With the toolkit's own face of
-// such a box, Orca finds no value: it reads a box's value from a selection interface,
-// which this toolkit offers for no box, or from its text. So the box has a text, the
-// entry it shows, which is also its one selection (the chosen entry is the selected
-// one); a new entry is told as that text inserted, which Orca speaks as a selection that
-// came in, the way an editable box's new entry is spoken. Its popup list is its child,
-// and opening the list is its action, as with the toolkit's box.
+// A drop-down list as a screen reader reads it.
+//
+// Without an entry field (the profile editor's Mode, Picture layout, Sample rate and
+// Channels): with the toolkit's own face of such a box, Orca finds no value. It reads a
+// box's value from a selection interface, which this toolkit offers for no box, or from
+// its text. So the box has a text, the entry it shows, which is also its one selection
+// (the chosen entry is the selected one); a new entry is told as that text inserted,
+// which Orca speaks as a selection that came in, the way an editable box's new entry is
+// spoken.
+//
+// With an entry field (the profile list, the crop presets): the field is its child and
+// speaks its text; the box is named by its own name, where the toolkit named it by the
+// field's text on this platform (the crop presets were "select cropping values").
+//
+// Its popup list is its child, and opening the list is its action, as with the toolkit's
+// box.
 class AccessibleChoiceBox : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit AccessibleChoiceBox(QWidget* box);
@@ -25,6 +33,7 @@ public:
     int childCount() const override;
     QAccessibleInterface* child(int index) const override;
     int indexOfChild(const QAccessibleInterface* child) const override;
+    QAccessibleInterface* focusChild() const override;
 
     QStringList actionNames() const override;
     void doAction(const QString& actionName) override;

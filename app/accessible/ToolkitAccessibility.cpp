@@ -74,10 +74,7 @@ QAccessibleInterface* toolkitControls(const QString& className, QObject* object)
         return new AccessibleProgressBar(widget);
     if (className == QLatin1String("QComboBox")) {
         auto* box = static_cast<QComboBox*>(widget);
-        // A box with an entry field speaks through that field (an AccessibleLineEdit),
-        // which the toolkit's face of the box makes its child.
-        if (box->isEditable())
-            return nullptr;
+        // A box with an entry field tells its new entry through that field's text.
         QObject::connect(box, &QComboBox::currentIndexChanged, box, [box] { AccessibleChoiceBox::tellNewEntry(box); });
         return new AccessibleChoiceBox(widget);
     }

@@ -187,16 +187,27 @@ void ToolkitAccessibilityTest::dropDownListHasItsEntry()
 
 void ToolkitAccessibilityTest::dropDownListWithEntryFieldSpeaksThroughIt()
 {
+    // The crop presets: an editable box showing a prompt until a preset is chosen. Its name
+    // is its own (the toolkit named it by the prompt); its text is its entry field's.
     Window window;
     auto* box = window.add(new QComboBox);
     box->setEditable(true);
-    box->addItems({QStringLiteral("Rizuru ROR High CBR"), QStringLiteral("Rizuru ROR Low CBR")});
+    box->addItems({QStringLiteral("none"), QStringLiteral("custom")});
+    box->setEditText(QStringLiteral("select cropping values"));
+    ToolkitAccessibility::name(box, QStringLiteral("Crop presets"));
     QAccessibleInterface* accessible = accessibleOf(box);
     QCOMPARE(accessible->role(), QAccessible::ComboBox);
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Crop presets"));
+    QCOMPARE(accessible->text(QAccessible::Value), QStringLiteral("select cropping values"));
+    QVERIFY(accessible->state().editable);
     QVERIFY(!accessible->textInterface());
-    QAccessibleTextInterface* entry = accessibleOf(box->lineEdit())->textInterface();
+    QCOMPARE(accessible->childCount(), 2);
+    QCOMPARE(accessible->child(1)->object(), box->lineEdit());
+    QCOMPARE(accessible->indexOfChild(accessible->child(1)), 1);
+    QCOMPARE(accessible->focusChild()->object(), box->lineEdit());
+    QAccessibleTextInterface* entry = accessible->child(1)->textInterface();
     QVERIFY(entry);
-    QCOMPARE(readByAttributeRuns(entry), QStringLiteral("Rizuru ROR High CBR"));
+    QCOMPARE(readByAttributeRuns(entry), QStringLiteral("select cropping values"));
 }
 
 void ToolkitAccessibilityTest::progressBarHasItsFigureAndNoActions()

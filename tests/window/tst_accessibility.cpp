@@ -107,6 +107,8 @@ void AccessibilityTest::controlsHaveNamesAndRoles_data()
         {"Text4", QAccessible::EditableText, "My Folders", ""},
         {"Text3", QAccessible::EditableText, "My Files", ""},
         {"Combo1", QAccessible::ComboBox, "Profile", ""},
+        // Named by its name, not by the prompt its entry field shows.
+        {"Combo2", QAccessible::ComboBox, "Crop presets", ""},
         {"optOnePass", QAccessible::RadioButton, "1-pass encoding", ""},
         {"optTwoPass", QAccessible::RadioButton, "2-pass encoding", ""},
         {"lblPassInfo", QAccessible::Button, "Pass mode information", "click for info"},
@@ -129,7 +131,8 @@ void AccessibilityTest::controlsHaveNamesAndRoles_data()
     for (const QString& program : {QStringLiteral("Vidmora"), QStringLiteral("Sonmora")}) {
         for (const auto& row : rows) {
             const QString control = QString::fromLatin1(row.control);
-            if (program == QLatin1String("Sonmora") && (control.startsWith(QLatin1String("txtCrop")) || control == "chkAudio"))
+            if (program == QLatin1String("Sonmora") && (control.startsWith(QLatin1String("txtCrop")) || control == "chkAudio"
+                                                       || control == "Combo2"))
                 continue;
             QTest::newRow(qPrintable(program + QLatin1Char(' ') + control))
                 << program << control << int(row.role) << QString::fromLatin1(row.name)
