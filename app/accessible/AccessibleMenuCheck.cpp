@@ -53,6 +53,8 @@ QString AccessibleMenuCheck::text(QAccessible::Text kind) const
         return withoutMnemonic(m_action->text());
     case QAccessible::Accelerator:
         return m_action->shortcut().toString(QKeySequence::NativeText);
+    case QAccessible::Description:
+        return m_action->isChecked() ? QString() : QStringLiteral("not checked");
     case QAccessible::Help:
         return m_action->whatsThis();
     default:

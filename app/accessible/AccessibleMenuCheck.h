@@ -7,11 +7,12 @@ class QAction;
 class QMenu;
 
 // A menu item with a check mark (Settings > Calculate File Size, Timer; Mode > Audio,
-// Video) as a screen reader reads it. The toolkit offers such an item as a plain menu
-// item whose checked state alone is told: a screen reader says "checked" of a ticked one
-// and nothing of the others, since the toolkit tells no item that it can be checked. As a
-// check box in its menu it is read "Timer check box not checked" and "checked". It is
-// pressed as the menu item is.
+// Video) as a screen reader reads it. The toolkit's bridge tells a screen reader that an
+// item is checked, never that it can be: Orca says "checked" of a ticked item and nothing
+// of the others. The bridge knows no role of a checkable menu item, and the menu counts
+// only menu items among its children, so the item stays a menu item; an unticked one
+// says "not checked" in its description, which Orca speaks after its name ("Timer, not
+// checked"). It is pressed as the menu item is.
 class AccessibleMenuCheck : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     AccessibleMenuCheck(QMenu* menu, QAction* action);
@@ -27,7 +28,7 @@ public:
     QString text(QAccessible::Text kind) const override;
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override;
-    QAccessible::Role role() const override { return QAccessible::CheckBox; }
+    QAccessible::Role role() const override { return QAccessible::MenuItem; }
     QAccessible::State state() const override;
     void* interface_cast(QAccessible::InterfaceType kind) override;
 

@@ -7,8 +7,8 @@ class QString;
 // The toolkit's controls as a screen reader needs them, in every window of the programs
 // and the profile editor: entry boxes read whole (AccessibleLineEdit), drop-down lists
 // read with their entry (AccessibleChoiceBox), progress bars with their figure and no
-// actions that do nothing (AccessibleProgressBar), menu items with a check mark as check
-// boxes (AccessibleMenuCheck); and the toolkit's announcements that
+// actions that do nothing (AccessibleProgressBar), menu items with a check mark that say
+// "not checked" too (AccessibleMenuCheck); and the toolkit's announcements that
 // mislead a screen reader held back (see wanted()).
 namespace ToolkitAccessibility {
 

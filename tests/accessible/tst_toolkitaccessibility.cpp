@@ -89,7 +89,7 @@ private slots:
     void dropDownListHasItsEntry();
     void dropDownListWithEntryFieldSpeaksThroughIt();
     void progressBarHasItsFigureAndNoActions();
-    void checkMarkInAMenuIsACheckBox();
+    void checkMarkInAMenuIsToldUntickedToo();
     void listWithoutFocusDoesNotTakeTheFocus();
     void boxReachedByTabIsAnnouncedBeforeItsCaret();
 };
@@ -237,8 +237,9 @@ void ToolkitAccessibilityTest::progressBarHasItsFigureAndNoActions()
     QVERIFY(ToolkitAccessibility::wanted(&sliderMoved));
 }
 
-void ToolkitAccessibilityTest::checkMarkInAMenuIsACheckBox()
+void ToolkitAccessibilityTest::checkMarkInAMenuIsToldUntickedToo()
 {
+    // Orca said "Video checked" of a ticked item and only "Timer" of an unticked one.
     QMenu menu(QStringLiteral("Settings"));
     QAction* plain = menu.addAction(QStringLiteral("Storage Cards"));
     QAction* recalc = menu.addAction(QStringLiteral("Calculate File &Size"));
@@ -247,21 +248,26 @@ void ToolkitAccessibilityTest::checkMarkInAMenuIsACheckBox()
     QCOMPARE(list->childCount(), 2);
     QAccessibleInterface* item = list->child(1);
     QCOMPARE(item->object(), recalc);
-    QCOMPARE(item->role(), QAccessible::CheckBox);
+    QCOMPARE(item->role(), QAccessible::MenuItem);
     QCOMPARE(item->text(QAccessible::Name), QStringLiteral("Calculate File Size"));
     QVERIFY(item->state().checkable);
     QVERIFY(!item->state().checked);
+    QCOMPARE(item->text(QAccessible::Description), QStringLiteral("not checked"));
     recalc->setChecked(true);
     QVERIFY(item->state().checked);
+    QCOMPARE(item->text(QAccessible::Description), QString());
+    // The menu finds it among its children: a screen reader drops an object its parent
+    // does not count as a child.
     QCOMPARE(item->parent()->object(), &menu);
+    QCOMPARE(list->indexOfChild(item), 1);
     // Pressed as the menu item is: it toggles through its own action.
     QSignalSpy triggered(recalc, &QAction::triggered);
     item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(triggered.size(), 1);
     QVERIFY(!recalc->isChecked());
-    // An item without a check mark stays a menu item.
+    // An item without a check mark is the toolkit's.
     QCOMPARE(list->child(0)->object(), plain);
-    QCOMPARE(list->child(0)->role(), QAccessible::MenuItem);
+    QCOMPARE(list->child(0)->text(QAccessible::Description), QString());
 }
 
 void ToolkitAccessibilityTest::listWithoutFocusDoesNotTakeTheFocus()

@@ -3,11 +3,12 @@
 Orca runs on a D-Bus session of the flow's own with the accessibility bus on it, and
 speaks through speech-dispatcher, whose one output module writes what it would say to a
 file (e2elib.screen_reader). Vidmora converts two files by keys alone; while the focus
-stays on the encode button, Orca must say, in this order, the file that starts with its
+stays on the run's buttons, Orca must say, in this order, the file that starts with its
 place in the run, the end of that file, the second file and its end, and the end of the
-run with its summary. In the profile editor it must say the entry of Mode and of Sample
-rate when the focus reaches them and each new entry the arrows choose, also after Alt+S
-has saved the profile while the focus stays on Sample rate."""
+run with its summary; before, the Settings menu's Timer must say "not checked". In the
+profile editor it must say the entry of Mode and of Sample rate when the focus reaches
+them and each new entry the arrows choose, also after Alt+S has saved the profile while
+the focus stays on Sample rate."""
 import os
 import shutil
 
@@ -54,6 +55,13 @@ def convert_two_files(s, reader, clips):
     give_focus(w.screen, w.id)
     # The window starts with the focus on input.
     reader.wait_heard_in_order([r"input push button"], SAY)
+    # A menu item with a check mark is told unticked too; Escape twice leaves the menus.
+    mark = reader.mark()
+    w.screen.key("alt", *["Down"] * 6)
+    reader.wait_heard_in_order([r"Timer\W+not checked"], SAY, mark)
+    mark = reader.mark()
+    w.screen.key("Escape", "Escape")
+    reader.wait_heard_in_order([r"input push button"], SAY, mark)
     choose_folder_by_keys(w, reader, os.path.basename(clips), first_time=True)
     mark = reader.mark()
     w.screen.key("Tab")
