@@ -308,39 +308,22 @@ void DirTree::DirTree_KeyDown(int keyCode)
 {
     if (keyCode != keyF5)
         return;
-    // The drives are read afresh; the keyboard stays where it was, on the same folder if
-    // it is listed again (the drives and their first level), else on its drive, else on
-    // the first drive. The node is made current, not chosen: path keeps the folder
-    // clicked last.
+    // The drives are read afresh and shown closed, as at first; the keyboard stays on the
+    // drive it was in (its drive, for a folder), else goes to the first drive, so that a
+    // screen reader tells where it is and the arrows go on from there. The node is made
+    // current, not chosen: path keeps the folder clicked last.
     const QTreeWidgetItem* before = m_tree->currentItem();
-    const QString folder = before ? folderOf(before) : QString();
+    while (before && before->parent())
+        before = before->parent();
+    const QString driveKey = before ? before->data(0, KeyRole).toString() : QString();
     LoadDrives();
-    QTreeWidgetItem* again = nodeOfFolder(folder);
+    QTreeWidgetItem* again = driveKey.isEmpty() ? nullptr : nodeByKey(driveKey);
     if (!again && m_tree->topLevelItemCount() > 0)
         again = m_tree->topLevelItem(0);
     if (!again)
         return;
     const OwnChange own(m_ownChanges);
-    if (QTreeWidgetItem* drive = again->parent()) {
-        // Opened as "*" opens it: listing nothing, choosing nothing.
-        const QScopedValueRollback<bool> quiet(m_expandingListed, true);
-        drive->setExpanded(true);
-    }
     m_tree->setCurrentItem(again, 0, QItemSelectionModel::NoUpdate);
-}
-
-QTreeWidgetItem* DirTree::nodeOfFolder(const QString& folder) const
-{
-    if (folder.isEmpty())
-        return nullptr;
-    QTreeWidgetItem* drive = nodeByKey(rootPrefix + QString::number(folder.at(0).unicode()));
-    if (!drive)
-        return nullptr;
-    for (int i = 0; i < drive->childCount(); ++i) {
-        if (folderOf(drive->child(i)) == folder)
-            return drive->child(i);
-    }
-    return drive;
 }
 
 bool DirTree::eventFilter(QObject* watched, QEvent* event)

@@ -79,9 +79,6 @@ private:
     void showDriveAnswer(QTreeWidgetItem* node, const DriveAnswer& answer);
     void askDriveAgain(QTreeWidgetItem* node);
     QString folderOf(const QTreeWidgetItem* node) const;
-    // The listed node of a folder (C:\Clips), or its drive's node when the folder is
-    // not listed; null when neither is.
-    QTreeWidgetItem* nodeOfFolder(const QString& folder) const;
     // A node chosen for the user by an assistive technology (its selection, not a click
     // or a key): it is chosen as a click chooses it, and opened, so that its folders can
     // be reached the same way.

@@ -90,7 +90,7 @@ void TreeAccessibilityTest::f5LeavesTheKeyboardOnANode_data()
     // The node the keyboard was on, and the node it is on after the drives are read again.
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("after");
-    QTest::newRow("a folder of the first level, listed again") << "Beta" << "Beta";
+    QTest::newRow("a folder: its drive, shown closed as at first") << "Beta" << " (C:)";
     QTest::newRow("a deeper folder: its drive") << "Inner" << " (C:)";
     QTest::newRow("a drive") << " (C:)" << " (C:)";
     QTest::newRow("nothing yet: the first drive") << "" << " (C:)";
