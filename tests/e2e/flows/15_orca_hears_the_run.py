@@ -17,6 +17,7 @@ from e2elib.screen import Failure, wait_for
 
 CLIP_SECONDS = 6
 PROFILE_BPS = 304000   # the profile a first start leaves chosen: Rizuru ROR Medium CBR
+PROFILE = "Rizuru ROR High CBR"   # the profile edited: constant bit rate, 44100 Hz
 FILES = ("a-first.dat", "b-second.dat")
 # Speech comes a moment after the key; a run of two short files takes a few seconds.
 SAY = 15
@@ -98,8 +99,14 @@ def edit_profile_by_keys(s, reader):
     editor = s.launch("mora-profile-editor")
     window = s.screen.wait_window("^Profile Editor$", 20, pid=editor.pid)
     give_focus(s.screen, window)
-    # The focus starts in the profile list, on its first profile, Rizuru ROR High CBR.
+    # The focus starts in the profile list; typing a profile's name goes to it (the list
+    # holds Sonmora's profiles too once Sonmora has started).
     reader.wait_heard_in_order([r"Profiles"], SAY)
+    reader.wait_quiet(QUIET, SAY)
+    mark = reader.mark()
+    s.screen.type(PROFILE)
+    reader.wait_heard_in_order([PROFILE], SAY, mark)
+    reader.wait_quiet(QUIET, SAY)
     # New, Copy, Delete, Refresh, Name, Description, audience, "= video + audio", Mode.
     mark = reader.mark()
     s.screen.key(*["Tab"] * 9)
