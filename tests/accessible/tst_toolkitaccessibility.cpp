@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 
 QAccessibleInterface* accessibleOf(QObject* object)
@@ -68,10 +70,18 @@ struct Window {
 // offscreen platform has no bridge to receive it; the end-to-end suite hears it there).
 bool passes(QObject* object, QAccessible::Event type, int child = -1)
 {
-    QAccessibleEvent event(object, type);
+    // A caret's move and a selection come as events of their own kinds; the plain kind
+    // refuses those types.
+    std::unique_ptr<QAccessibleEvent> event;
+    if (type == QAccessible::TextCaretMoved)
+        event = std::make_unique<QAccessibleTextCursorEvent>(object, 0);
+    else if (type == QAccessible::TextSelectionChanged)
+        event = std::make_unique<QAccessibleTextSelectionEvent>(object, 0, 0);
+    else
+        event = std::make_unique<QAccessibleEvent>(object, type);
     if (child >= 0)
-        event.setChild(child);
-    return ToolkitAccessibility::wanted(&event);
+        event->setChild(child);
+    return ToolkitAccessibility::wanted(event.get());
 }
 
 } // namespace
