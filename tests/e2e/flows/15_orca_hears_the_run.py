@@ -8,7 +8,9 @@ place in the run, the end of that file, the second file and its end, and the end
 run with its summary; before, the Settings menu's Timer must say "not checked". In the
 profile editor it must say the entry of Mode and of Sample rate when the focus reaches
 them and each new entry the arrows choose, also after Alt+S has saved the profile while
-the focus stays on Sample rate."""
+the focus stays on Sample rate. The flow goes on once Orca is done speaking, as a
+listener does: Orca hears of keys after the program, and each key it echoes cuts short
+what it was saying."""
 import os
 import shutil
 
@@ -17,7 +19,7 @@ from e2elib.screen import Failure, wait_for
 
 CLIP_SECONDS = 6
 PROFILE_BPS = 304000   # the profile a first start leaves chosen: Rizuru ROR Medium CBR
-PROFILE = "Rizuru ROR High CBR"   # the profile edited: constant bit rate, 44100 Hz
+PROFILE = "Rizuru ROR Medium VBR"   # the profile edited: variable bit rate, 32000 Hz
 FILES = ("a-first.dat", "b-second.dat")
 # Speech comes a moment after the key; a run of two short files takes a few seconds.
 SAY = 15
@@ -51,8 +53,10 @@ def choose_folder_by_keys(w, reader, folder_name, first_time):
     give_focus(w.screen, w.id)
 
 
-def convert_two_files(s, reader, clips):
+def convert_two_files(s, reader, agent, clips):
     w = s.main_window("vidmora", "Vidmora")
+    # Orca speaks of a program once the program is on the accessibility bus.
+    agent.ask(do="wait_app", pid=w.process.pid, timeout=30)
     give_focus(w.screen, w.id)
     # The window starts with the focus on input.
     reader.wait_heard_in_order([r"input push button"], SAY)
@@ -94,41 +98,42 @@ def convert_two_files(s, reader, clips):
     w.close()
 
 
-def edit_profile_by_keys(s, reader):
+def edit_profile_by_keys(s, reader, agent):
     begin = reader.mark()
     editor = s.launch("mora-profile-editor")
     window = s.screen.wait_window("^Profile Editor$", 20, pid=editor.pid)
+    agent.ask(do="wait_app", pid=editor.pid, timeout=30)
     give_focus(s.screen, window)
-    # The focus starts in the profile list; typing a profile's name goes to it (the list
-    # holds Sonmora's profiles too once Sonmora has started).
+    # The focus starts in the profile list; End goes to its last profile, Vidmora's
+    # Rizuru ROR Medium VBR (Sonmora's Rizoze VOZ profiles sort before it).
     reader.wait_heard_in_order([r"Profiles"], SAY)
     reader.wait_quiet(QUIET, SAY)
     mark = reader.mark()
-    s.screen.type(PROFILE)
+    s.screen.key("End")
     reader.wait_heard_in_order([PROFILE], SAY, mark)
     reader.wait_quiet(QUIET, SAY)
     # New, Copy, Delete, Refresh, Name, Description, audience, "= video + audio", Mode.
     mark = reader.mark()
     s.screen.key(*["Tab"] * 9)
-    reader.wait_heard_in_order([r"Mode", r"combo box", r"CBR \(constant bit rate\)"], SAY, mark)
+    reader.wait_heard_in_order([r"Mode", r"combo box", r"VBR \(variable bit rate\)"], SAY, mark)
     mark = reader.mark()
-    s.screen.key("Down")
-    reader.wait_heard_in_order([r"VBR \(variable bit rate\)"], SAY, mark)
+    s.screen.key("Up")
+    reader.wait_heard_in_order([r"CBR \(constant bit rate\)"], SAY, mark)
     # Video, width, height, frame rate, video bit rate, picture layout, audio, audio bit
     # rate, Sample rate.
     mark = reader.mark()
     s.screen.key(*["Tab"] * 9)
-    reader.wait_heard_in_order([r"Sample rate", r"combo box", r"44100 Hz"], SAY, mark)
+    reader.wait_heard_in_order([r"Sample rate", r"combo box", r"32000 Hz"], SAY, mark)
     mark = reader.mark()
     s.screen.key("Down")
-    reader.wait_heard_in_order([r"48000 Hz"], SAY, mark)
+    reader.wait_heard_in_order([r"44100 Hz"], SAY, mark)
     # Save with the focus on Sample rate: the next arrow is heard on Sample rate, and
     # nothing takes the screen reader to the refilled profile list meanwhile.
     mark = reader.mark()
     s.screen.key("alt+s")
     s.screen.key("Up")
-    heard = reader.wait_heard_in_order([r"44100 Hz"], SAY, mark)
-    if "list item" in heard or "Rizuru ROR High" in heard:
+    heard = reader.wait_heard_in_order([r"32000 Hz"], SAY, mark)
+    if "list item" in heard or "Rizuru ROR" in heard:
         raise Failure(f"after Save the screen reader went to the profile list: {heard!r}")
     s.log(f"heard in the profile editor: {reader.heard(begin)!r}")
     # Saved again, so that closing asks nothing.
@@ -154,17 +159,21 @@ def run(s):
     bus.start()
     reader = screen_reader.ScreenReader(bus, s.work_dir, s.screen.display)
     plain_env = s.env
+    agent = None
     try:
         # The programs' first start, which answers its messages, comes before Orca listens.
         s.main_window("vidmora", "Vidmora").close()
         shutil.rmtree(kept, ignore_errors=True)
         shutil.copytree(profiles, kept)
         reader.start()
+        agent = bus.agent()
         s.env = bus.program_env(plain_env)
-        convert_two_files(s, reader, clips)
-        edit_profile_by_keys(s, reader)
+        convert_two_files(s, reader, agent, clips)
+        edit_profile_by_keys(s, reader, agent)
     finally:
         s.env = plain_env
+        if agent:
+            agent.stop()
         reader.stop()
         bus.stop()
         if os.path.isdir(kept):
