@@ -13,6 +13,23 @@ import time
 
 from .screen import Failure, wait_for
 
+
+def stop_process_groups(processes, grace):
+    """Ends the processes' groups, last started first: SIGTERM, then SIGKILL to a group
+    whose leader has not ended within `grace` seconds."""
+    for process in reversed(processes):
+        if process.poll() is None:
+            try:
+                os.killpg(process.pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+    for process in processes:
+        try:
+            process.wait(grace)
+        except subprocess.TimeoutExpired:
+            os.killpg(process.pid, signal.SIGKILL)
+            process.wait()
+
 SYSTEM_PYTHON = "/usr/bin/python3"
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 MARK = "MORA_E2E_ACCESSIBILITY_BUS"
@@ -108,18 +125,7 @@ class AccessibilityBus:
         return dict(self._env)
 
     def stop(self):
-        for process in reversed(self._processes):
-            if process.poll() is None:
-                try:
-                    os.killpg(process.pid, signal.SIGTERM)
-                except ProcessLookupError:
-                    pass
-        for process in self._processes:
-            try:
-                process.wait(5)
-            except subprocess.TimeoutExpired:
-                os.killpg(process.pid, signal.SIGKILL)
-                process.wait()
+        stop_process_groups(self._processes, 5)
         self._processes = []
         # What the buses started on their own (the registry daemon, the bus of the
         # accessibility launcher) carries the mark too.

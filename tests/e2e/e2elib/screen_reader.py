@@ -9,7 +9,7 @@ import signal
 import subprocess
 import time
 
-from .accessibility import SYSTEM_PYTHON
+from .accessibility import SYSTEM_PYTHON, stop_process_groups
 from .screen import Failure, wait_for
 
 SPEECH_DISPATCHER = "/usr/bin/speech-dispatcher"
@@ -162,16 +162,5 @@ class ScreenReader:
         return wait_for(f"the screen reader to say {pattern!r}", said, timeout, interval=0.1) - 1
 
     def stop(self):
-        for process in reversed(self._processes):
-            if process.poll() is None:
-                try:
-                    os.killpg(process.pid, signal.SIGTERM)
-                except ProcessLookupError:
-                    pass
-        for process in self._processes:
-            try:
-                process.wait(10)
-            except subprocess.TimeoutExpired:
-                os.killpg(process.pid, signal.SIGKILL)
-                process.wait()
+        stop_process_groups(self._processes, 10)
         self._processes = []
