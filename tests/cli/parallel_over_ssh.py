@@ -335,12 +335,17 @@ SetEnv PATH={remote_bin}:/usr/local/bin:/usr/bin:/bin
 
     def local_environment(self):
         """The environment of the user at this machine: a home and a prefix of the test's own,
-        mora-convert on the PATH, and ssh told to use the test's configuration."""
-        return dict(os.environ,
-                    HOME=self.local_home,
-                    XDG_DATA_HOME=self.path("local", "share"),
-                    PATH=f"{self.local_bin}:{os.environ.get('PATH', '/usr/bin:/bin')}",
-                    PARALLEL_SSH=f"ssh -F {self.ssh_config}")
+        mora-convert on the PATH, and ssh told to use the test's configuration. SHELL is
+        unset, as a service or a cron job leaves it, which parallel's own wrapper for
+        another machine does not survive."""
+        environment = dict(os.environ,
+                           HOME=self.local_home,
+                           XDG_DATA_HOME=self.path("local", "share"),
+                           PATH=f"{self.local_bin}:{os.environ.get('PATH', '/usr/bin:/bin')}",
+                           PARALLEL_SSH=f"ssh -F {self.ssh_config}")
+        environment.pop("SHELL", None)
+        environment.pop("PARALLEL_SHELL", None)
+        return environment
 
 
 def entries(top, leave_out=None):
