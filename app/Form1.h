@@ -2,6 +2,7 @@
 
 #include "app/DeliverableConstants.h"
 #include "app/WindowState.h"
+#include "conversion/FileEncoder.h"
 #include "platform/services/MessageBoxes.h"
 #include "platform/services/Services.h"
 #include "schedule/StartSchedule.h"
@@ -58,7 +59,8 @@ public:
     void ReadFile();
 
     // Encoding run.
-    void SetupEncoderForFile();
+    // Readies the read-outs for the next file and returns how it is to be encoded.
+    FileSettings SetupEncoderForFile();
     void Encoder_OnStateChange(int enumState);
     void cmdStop_Click();
     void cmdReset_Click();

@@ -16,37 +16,43 @@ std::optional<qint16> boxNumber(const QString& text)
     return static_cast<qint16>(value);
 }
 
+QString text(const QByteArray& argument)
+{
+    return QString::fromLocal8Bit(argument);
+}
+
 class ArgumentReader {
 public:
-    explicit ArgumentReader(const QStringList& arguments) : m_arguments(arguments) {}
+    explicit ArgumentReader(const QList<QByteArray>& arguments) : m_arguments(arguments) {}
 
     bool atEnd() const { return m_next >= m_arguments.size(); }
-    QString take() { return m_arguments.at(m_next++); }
-    bool nextIsNumber() const { return !atEnd() && boxNumber(m_arguments.at(m_next)).has_value(); }
+    QByteArray takeBytes() { return m_arguments.at(m_next++); }
+    QString take() { return text(takeBytes()); }
+    bool nextIsNumber() const { return !atEnd() && boxNumber(text(m_arguments.at(m_next))).has_value(); }
 
     // The value of an option: "--name=value" carries it, otherwise the next argument.
-    QString valueOf(const QString& option, const std::optional<QString>& attached)
+    QByteArray valueOf(const QString& option, const std::optional<QByteArray>& attached)
     {
         if (attached)
             return *attached;
         if (atEnd())
-            throw UsageError{QStringLiteral("%1 needs a value").arg(option)};
-        return take();
+            throw UsageError{option + QStringLiteral(" needs a value")};
+        return takeBytes();
     }
 
     qint16 numberFor(const QString& option, const QString& what)
     {
         if (atEnd())
-            throw UsageError{QStringLiteral("%1 needs %2").arg(option, what)};
+            throw UsageError{option + QStringLiteral(" needs ") + what};
         const QString text = take();
         const auto number = boxNumber(text);
         if (!number)
-            throw UsageError{QStringLiteral("%1: \"%2\" is not a whole number from 0 to 32767").arg(option, text)};
+            throw UsageError{option + QStringLiteral(": \"") + text + QStringLiteral("\" is not a whole number from 0 to 32767")};
         return *number;
     }
 
 private:
-    const QStringList& m_arguments;
+    const QList<QByteArray>& m_arguments;
     qsizetype m_next = 0;
 };
 
@@ -55,7 +61,7 @@ void readCrop(ArgumentReader& reader, ConvertOptions& options)
     options.cropAsked = true;
     if (reader.nextIsNumber()) {
         const QString what = QStringLiteral("four margins: TOP BOTTOM LEFT RIGHT");
-        CropMargins margins;
+        moraengine::CropMargins margins;
         margins.top = reader.numberFor(QStringLiteral("--crop"), what);
         margins.bottom = reader.numberFor(QStringLiteral("--crop"), what);
         margins.left = reader.numberFor(QStringLiteral("--crop"), what);
@@ -75,69 +81,71 @@ void readCrop(ArgumentReader& reader, ConvertOptions& options)
         }
         if (!preset.margin)
             break;   // "custom" is the window's way to type margins: here they are given as numbers
-        options.crop = CropMargins{*preset.margin, *preset.margin, *preset.margin, *preset.margin};
+        options.crop = moraengine::CropMargins{*preset.margin, *preset.margin, *preset.margin, *preset.margin};
         return;
     }
-    throw UsageError{QStringLiteral("--crop: no preset named \"%1\"").arg(name)};
+    throw UsageError{QStringLiteral("--crop: no preset named \"") + name + QLatin1Char('"')};
 }
 
-void readTwoPass(const std::optional<QString>& attached, ConvertOptions& options)
+void readTwoPass(const std::optional<QByteArray>& attached, ConvertOptions& options)
 {
     // Two-pass analyses the sound first; the video analysis comes only with it.
-    options.prePasses = {1, 0};
+    options.audioPrePass = 1;
+    options.videoPrePass = 0;
     options.videoPrePassAsked = false;
-    if (!attached || *attached == QLatin1String("audio"))
+    if (!attached || *attached == "audio")
         return;
-    if (*attached == QLatin1String("video")) {
-        options.prePasses.video = 1;
+    if (*attached == "video") {
+        options.videoPrePass = 1;
         options.videoPrePassAsked = true;
         return;
     }
-    throw UsageError{QStringLiteral("--two-pass takes \"audio\" or \"video\", not \"%1\"").arg(*attached)};
+    throw UsageError{QStringLiteral("--two-pass takes \"audio\" or \"video\", not \"") + text(*attached)
+                     + QLatin1Char('"')};
 }
 
-int jobCount(const QString& text)
+int jobCount(const QString& value)
 {
     bool ok = false;
-    const int jobs = text.toInt(&ok, 10);
+    const int jobs = value.toInt(&ok, 10);
     if (!ok || jobs < 1 || jobs > 64)
-        throw UsageError{QStringLiteral("-j: \"%1\" is not a number of files from 1 to 64").arg(text)};
+        throw UsageError{QStringLiteral("-j: \"") + value + QStringLiteral("\" is not a number of files from 1 to 64")};
     return jobs;
 }
 
 } // namespace
 
-ConvertOptions parseConvertOptions(const QStringList& arguments)
+ConvertOptions parseConvertOptions(const QList<QByteArray>& arguments)
 {
     ConvertOptions options;
     ArgumentReader reader(arguments);
     bool optionsEnded = false;
     while (!reader.atEnd()) {
-        const QString argument = reader.take();
-        if (optionsEnded || argument == QLatin1String("-") || !argument.startsWith(QLatin1Char('-'))) {
+        const QByteArray argument = reader.takeBytes();
+        if (optionsEnded || argument == "-" || !argument.startsWith('-')) {
             options.files << argument;
             continue;
         }
-        if (argument == QLatin1String("--")) {
+        if (argument == "--") {
             optionsEnded = true;
             continue;
         }
-        QString name = argument;
-        std::optional<QString> attached;
-        if (argument.startsWith(QLatin1String("--"))) {
-            const qsizetype equals = argument.indexOf(QLatin1Char('='));
+        QString name = text(argument);
+        std::optional<QByteArray> attached;
+        if (argument.startsWith("--")) {
+            const qsizetype equals = argument.indexOf('=');
             if (equals > 0) {
-                name = argument.left(equals);
+                name = text(argument.left(equals));
                 attached = argument.mid(equals + 1);
             }
-        } else if (argument.size() > 2 && (argument.startsWith(QLatin1String("-j")) || argument.startsWith(QLatin1String("-o")))) {
-            name = argument.left(2);
+        } else if (argument.size() > 2 && (argument.startsWith("-j") || argument.startsWith("-o"))) {
+            name = text(argument.left(2));
             attached = argument.mid(2);
         }
 
         auto noValue = [&] {
             if (attached)
-                throw UsageError{QStringLiteral("%1 takes no value").arg(name)};
+                throw UsageError{name + QStringLiteral(" takes no value")};
         };
         if (name == QLatin1String("--help") || name == QLatin1String("-h")) {
             noValue();
@@ -151,7 +159,7 @@ ConvertOptions parseConvertOptions(const QStringList& arguments)
             noValue();
             options.action = ConvertOptions::Action::ListProfiles;
         } else if (name == QLatin1String("--profile")) {
-            options.profile = reader.valueOf(name, attached);
+            options.profile = text(reader.valueOf(name, attached));
             if (options.profile.isEmpty())
                 throw UsageError{QStringLiteral("--profile needs a name or a .prx file")};
         } else if (name == QLatin1String("--two-pass")) {
@@ -159,7 +167,7 @@ ConvertOptions parseConvertOptions(const QStringList& arguments)
         } else if (name == QLatin1String("--trim")) {
             noValue();
             const QString what = QStringLiteral("two numbers of seconds: START END");
-            TrimSeconds trim;
+            FileSettings::Trim trim;
             trim.start = reader.numberFor(name, what);
             trim.end = reader.numberFor(name, what);
             options.trim = trim;
@@ -169,14 +177,14 @@ ConvertOptions parseConvertOptions(const QStringList& arguments)
         } else if (name == QLatin1String("-o") || name == QLatin1String("--output")) {
             options.outputFolder = reader.valueOf(name, attached);
             if (options.outputFolder.isEmpty())
-                throw UsageError{QStringLiteral("%1 needs a folder").arg(name)};
+                throw UsageError{name + QStringLiteral(" needs a folder")};
         } else if (name == QLatin1String("-j") || name == QLatin1String("--jobs")) {
-            options.jobs = jobCount(reader.valueOf(name, attached));
+            options.jobs = jobCount(text(reader.valueOf(name, attached)));
         } else if (name == QLatin1String("--json")) {
             noValue();
             options.json = true;
         } else {
-            throw UsageError{QStringLiteral("unknown option %1").arg(argument)};
+            throw UsageError{QStringLiteral("unknown option ") + text(argument)};
         }
     }
 
@@ -197,31 +205,40 @@ QString convertHelpText()
     QString presets;
     for (const CropPreset& preset : cropPresets()) {
         if (preset.margin)
-            presets += QStringLiteral("                           \"%1\"\n").arg(preset.entry);
+            presets += QStringLiteral("                             \"") + preset.entry + QStringLiteral("\"\n");
     }
     return QStringLiteral(
-               "Usage: mora-convert --profile NAME|FILE.prx [OPTION]... FILE...\n"
+               "Usage: mora-convert --profile NAME|FILE.prx [OPTION]... [--] FILE...\n"
                "       mora-convert --list-profiles\n"
                "Converts media files with the encoder and profiles of Vidmora and Sonmora:\n"
                "a profile with video gives .wmv files, a sound-only profile .wma files.\n"
                "\n"
-               "  --profile NAME|FILE.prx  the profile: a name that --list-profiles prints, or a .prx file\n"
-               "  --list-profiles          print each profile's name and description, and end\n"
-               "  --two-pass[=audio]       analyse the sound in a pass of its own first\n"
-               "  --two-pass=video         analyse the sound and the picture first\n"
-               "  --trim START END         cut whole seconds off the start and off the end\n"
+               "  --profile NAME|FILE.prx    the profile: a name that --list-profiles prints, or a .prx file\n"
+               "  --list-profiles            print each profile's name and description, and end\n"
+               "  --two-pass[=audio]         analyse the sound in a pass of its own first\n"
+               "  --two-pass=video           analyse the sound and the picture first\n"
+               "  --trim START END           cut whole seconds off the start and off the end\n"
                "  --crop TOP BOTTOM LEFT RIGHT\n"
-               "                           crop pixels off each edge of the picture\n"
-               "  --crop PRESET            crop by a preset of the window: \"none\" or\n"
-               "%1"
-               "  -o DIR                   write the outputs into DIR (default: beside each source)\n"
-               "  -j N                     convert N files at once (default 1)\n"
-               "  --json                   report each event as one JSON object a line\n"
-               "  --help                   print this text, and end\n"
+               "                             crop pixels off each edge of the picture\n"
+               "  --crop PRESET              crop by a preset of the window: \"none\" or\n")
+        + presets
+        + QStringLiteral(
+               "  -o, --output DIR           write the outputs into DIR (default: beside each source)\n"
+               "  -j, --jobs N               convert N files at once, 1 to 64 (default 1)\n"
+               "  --json                     report each event as one JSON object a line\n"
+               "  -h, --help                 print this text, and end\n"
+               "  --version                  print the version, and end\n"
+               "  --                         what follows is a file, even when it starts with \"-\"\n"
                "\n"
+               "File names are taken as they are, byte for byte: a backslash is part of a name.\n"
                "Outputs never replace a source or another output of the run; a name that is taken\n"
                "is numbered (clip_2.wmv). Ctrl+C stops the file under way, keeping the part that is\n"
-               "done, and starts no other.\n"
-               "Exit status: 0 every file converted, 1 a file failed, 2 a usage error, 130 stopped.\n")
-        .arg(presets);
+               "done, and starts no other. On a terminal each file under way has a live line;\n"
+               "elsewhere, and with TERM=dumb, each file that ends prints one plain line.\n"
+               "Exit status: 0 every file converted, 1 a file failed, 2 a usage error, 130 stopped.\n");
+}
+
+QString usageErrorText(const QString& message)
+{
+    return QStringLiteral("mora-convert: ") + message + QStringLiteral("\nTry 'mora-convert --help'");
 }

@@ -1,6 +1,9 @@
 #pragma once
 
-#include "conversion/FileSetup.h"
+#include "conversion/FileEncoder.h"
+
+#include <QByteArray>
+#include <QList>
 
 #include <QString>
 #include <QStringList>
@@ -12,15 +15,16 @@ struct ConvertOptions {
     Action action = Action::Convert;
 
     QString profile;                 // a name of the collection, or a .prx file
-    PrePasses prePasses;             // one-pass unless --two-pass
+    int audioPrePass = 0;            // one-pass unless --two-pass
+    int videoPrePass = 0;
     bool videoPrePassAsked = false;  // --two-pass=video: only a profile with video has one
-    std::optional<TrimSeconds> trim;
-    std::optional<CropMargins> crop; // empty also for the preset "none"
+    std::optional<FileSettings::Trim> trim;
+    std::optional<moraengine::CropMargins> crop; // empty also for the preset "none"
     bool cropAsked = false;          // --crop given, "none" included
-    QString outputFolder;            // host path; empty: beside each source
+    QByteArray outputFolder;         // host path as given; empty: beside each source
     int jobs = 1;
     bool json = false;
-    QStringList files;               // host paths as given
+    QList<QByteArray> files;         // host paths as given, byte for byte
 };
 
 // A command line that cannot be carried out as written; what() says why in one line.
@@ -28,8 +32,11 @@ struct UsageError {
     QString message;
 };
 
-// Reads the arguments after the program's name. Throws UsageError.
-ConvertOptions parseConvertOptions(const QStringList& arguments);
+// Reads the arguments after the program's name, as the system handed them over. Throws
+// UsageError.
+ConvertOptions parseConvertOptions(const QList<QByteArray>& arguments);
 
 // The text of --help.
 QString convertHelpText();
+// What a usage error prints on standard error: its one line and where help is.
+QString usageErrorText(const QString& message);

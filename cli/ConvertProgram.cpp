@@ -4,17 +4,19 @@
 #include "cli/ConvertReport.h"
 #include "cli/ConvertRun.h"
 #include "cli/StreamWrite.h"
-#include "conversion/FileSetup.h"
+#include "conversion/EngineFileEncoder.h"
+#include "conversion/HostPath.h"
+#include "moraengine/ProfileFormat.h"
 #include "platform/PlatformError.h"
-#include "platform/encoder/EncoderBinding.h"
-#include "platform/host/DriveMap.h"
+#include "platform/encoder/EngineLibrary.h"
 #include "platform/host/SharedInstallation.h"
 #include "platform/host/TerminationSignals.h"
-#include "platform/services/Clock.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
+#include <QFile>
+
+#include <optional>
+#include <vector>
 
 #include <cstdio>
 #include <cstring>
@@ -34,30 +36,46 @@ void printLine(std::FILE* stream, const QString& text)
 
 int usageFailure(const QString& message)
 {
-    printLine(stderr, QStringLiteral("mora-convert: ") + message);
-    printLine(stderr, convertHelpText());
+    printLine(stderr, usageErrorText(message));
     return usageStatus;
 }
 
 // The first line of a profile's description, for the list.
-QString oneLine(const QString& description)
+QString oneLine(const std::string& description)
 {
-    return description.section(QLatin1Char('\n'), 0, 0).trimmed();
+    return QString::fromStdString(description).section(QLatin1Char('\n'), 0, 0).trimmed();
 }
 
-std::shared_ptr<wm::WMEncProfileCollection> profileCollection(const DriveMap& drives)
+// The engine of the user's prefix and the folder of its profiles, found in the prefix as
+// the programs lay it out, by host paths.
+struct EngineInPrefix {
+    moraengine::Engine* engine = nullptr;
+    QByteArray profilesFolder;
+};
+
+EngineInPrefix engineInPrefix()
 {
-    const auto encoder = wm::CreateEncoder(drives, encoderInstallDrive(drives));
-    return encoder->ProfileCollection();
+    const QString folder = sharedinstall::encoderFolder(sharedinstall::userPrefix());
+    const QString library = folder + QStringLiteral("/WMEncEng.dll");
+    EngineInPrefix found;
+    found.engine = &wm::detail::loadEngine(library, library);
+    found.profilesFolder = QFile::encodeName(folder + QStringLiteral("/Profiles"));
+    return found;
 }
 
-int listProfiles(const DriveMap& drives)
+std::vector<moraengine::ProfileData> collection(const EngineInPrefix& found)
 {
-    const auto profiles = profileCollection(drives);
-    for (int index = 0; index < profiles->Count(); ++index) {
-        const auto profile = profiles->Item(index);
-        printLine(stdout, profile->Name() + QLatin1Char('\t') + oneLine(profile->Description()));
+    try {
+        return found.engine->createEncoder(found.profilesFolder.toStdString())->profiles();
+    } catch (const std::exception& error) {
+        throw PlatformError(engineErrorText(error));
     }
+}
+
+int listProfiles(const EngineInPrefix& found)
+{
+    for (const moraengine::ProfileData& profile : collection(found))
+        printLine(stdout, QString::fromStdString(profile.name) + QLatin1Char('\t') + oneLine(profile.description));
     return 0;
 }
 
@@ -69,60 +87,52 @@ bool namesProfileFile(const QString& text)
 // The profile the user named: a file of the collection by its name (the first of equal
 // names, as the window's list applies it), or a .prx file read as the encoder reads its
 // folder. Empty when no profile has that name.
-std::shared_ptr<wm::WMEncProfile> chosenProfile(const DriveMap& drives, const QString& wanted)
+std::optional<moraengine::ProfileData> chosenProfile(const EngineInPrefix& found, const QString& wanted)
 {
     if (namesProfileFile(wanted)) {
-        const QString host = QDir::cleanPath(QDir::current().absoluteFilePath(wanted));
-        if (!QFileInfo(host).isFile())
-            throw PlatformError(QStringLiteral("%1: no such profile file").arg(wanted));
+        const QByteArray path = QFile::encodeName(wanted);
+        if (!hostpath::isFile(path))
+            throw PlatformError(wanted + QStringLiteral(": no such profile file"));
         try {
-            return wm::ReadProfileFile(drives, drives.toWindowsPath(host));
-        } catch (const PlatformError& error) {
-            QString message = error.description();
-            message.replace(drives.toWindowsPath(host), wanted, Qt::CaseInsensitive);
-            throw PlatformError(message);
+            return moraengine::readProfileFile(path.toStdString());
+        } catch (const std::exception& error) {
+            throw PlatformError(engineErrorText(error));
         }
     }
-    const auto profiles = profileCollection(drives);
-    for (int index = 0; index < profiles->Count(); ++index) {
-        const auto profile = profiles->Item(index);
-        if (profile->Name() == wanted)
+    for (const moraengine::ProfileData& profile : collection(found)) {
+        if (QString::fromStdString(profile.name) == wanted)
             return profile;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 ReportForm reportForm(const ConvertOptions& options)
 {
-    if (options.json)
-        return ReportForm::Json;
-    return ::isatty(STDOUT_FILENO) ? ReportForm::Terminal : ReportForm::Plain;
+    return chooseReportForm(options.json, ::isatty(STDOUT_FILENO) == 1, qgetenv("TERM"));
 }
 
-int convert(const DriveMap& drives, const ConvertOptions& options, TerminationSignals& endSignals,
+int convert(const EngineInPrefix& found, const ConvertOptions& options, TerminationSignals& endSignals,
             const bool& endRequested)
 {
-    std::shared_ptr<wm::WMEncProfile> profile;
+    std::optional<moraengine::ProfileData> profile;
     try {
-        profile = chosenProfile(drives, options.profile);
+        profile = chosenProfile(found, options.profile);
     } catch (const PlatformError& error) {
         printLine(stderr, QStringLiteral("mora-convert: ") + error.description());
         return usageStatus;
     }
     if (!profile) {
-        printLine(stderr, QStringLiteral("mora-convert: no profile named \"%1\"; mora-convert --list-profiles "
-                                         "lists them")
-                              .arg(options.profile));
+        printLine(stderr, QStringLiteral("mora-convert: no profile named \"") + options.profile
+                              + QStringLiteral("\"; mora-convert --list-profiles lists them"));
         return usageStatus;
     }
-    if (!profile->HasVideo() && (options.cropAsked || options.videoPrePassAsked)) {
-        printLine(stderr, QStringLiteral("mora-convert: the profile \"%1\" has no video: --crop and "
-                                         "--two-pass=video do not apply")
-                              .arg(profile->Name()));
+    if (!profile->hasVideo && (options.cropAsked || options.videoPrePassAsked)) {
+        printLine(stderr, QStringLiteral("mora-convert: the profile \"") + QString::fromStdString(profile->name)
+                              + QStringLiteral("\" has no video: --crop and --two-pass=video do not apply"));
         return usageStatus;
     }
-    if (!options.outputFolder.isEmpty() && !QFileInfo(options.outputFolder).isDir()) {
-        printLine(stderr, QStringLiteral("mora-convert: %1: no such output folder").arg(options.outputFolder));
+    if (!options.outputFolder.isEmpty() && !hostpath::isFolder(options.outputFolder)) {
+        writeToStream(stderr, "mora-convert: " + options.outputFolder + ": no such output folder\n");
         return usageStatus;
     }
 
@@ -131,9 +141,8 @@ int convert(const DriveMap& drives, const ConvertOptions& options, TerminationSi
     if (endRequested)
         return interruptedStatus;
 
-    SystemClock clock;
     const std::unique_ptr<ConvertReport> report = makeConvertReport(reportForm(options), stdout, stderr);
-    ConvertRun run(drives, clock, *report, options, profile);
+    ConvertRun run(*found.engine, found.profilesFolder, *profile, *report, options);
     QObject::connect(&endSignals, &TerminationSignals::terminationRequested, &run, &ConvertRun::stop);
     int status = failedStatus;
     QObject::connect(&run, &ConvertRun::finished, &run, [&status](int exitStatus) {
@@ -150,9 +159,13 @@ int runCommand(int argc, char** argv)
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("mora-convert"));
 
+    // The arguments as the system handed them over: a file name is bytes, UTF-8 or not.
+    QList<QByteArray> arguments;
+    for (int index = 1; index < argc; ++index)
+        arguments << QByteArray(argv[index]);
     ConvertOptions options;
     try {
-        options = parseConvertOptions(QCoreApplication::arguments().mid(1));
+        options = parseConvertOptions(arguments);
     } catch (const UsageError& error) {
         return usageFailure(error.message);
     }
@@ -181,15 +194,15 @@ int runCommand(int argc, char** argv)
     // Started from the system package, the command works in the user's prefix, laid out
     // as the window programs lay it out.
     const sharedinstall::StartLayout layout =
-        sharedinstall::layOutForStart(QCoreApplication::applicationDirPath(), DriveMap::defaultPrefix());
+        sharedinstall::layOutForStart(QCoreApplication::applicationDirPath(), sharedinstall::userPrefix());
     if (!layout.failure.isEmpty())
         printLine(stderr, QStringLiteral("mora-convert: ") + layout.failure);
 
     try {
-        const DriveMap drives = DriveMap::fromHost();
+        const EngineInPrefix found = engineInPrefix();
         if (options.action == ConvertOptions::Action::ListProfiles)
-            return listProfiles(drives);
-        return convert(drives, options, *endSignals, endRequested);
+            return listProfiles(found);
+        return convert(found, options, *endSignals, endRequested);
     } catch (const PlatformError& error) {
         printLine(stderr, QStringLiteral("mora-convert: ") + error.description());
         return failedStatus;

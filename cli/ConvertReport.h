@@ -1,42 +1,20 @@
 #pragma once
 
-#include "conversion/ProgressTick.h"
+#include "conversion/FileProgress.h"
 
-#include <QHash>
+#include <QByteArray>
 #include <QString>
-#include <QStringList>
 #include <cstdio>
 #include <memory>
-#include <optional>
-
-// A file's figures while it is converted, as one tick of the progress monitor reads them.
-struct FileProgress {
-    QString source;             // host paths, as the user knows the files
-    ProgressTickTexts readOuts;
-    qint64 bytes = 0;
-    double mediaSeconds = 0.0;
-    qint32 bitRate = 0;         // bits per second, measured; 0 when not known
-};
-
-// How a file ended.
-struct FileOutcome {
-    enum class Kind { Done, Stopped, Failed };
-    Kind kind = Kind::Done;
-    QString source;
-    QString output;             // empty when no output was written
-    qint64 bytes = 0;
-    double seconds = 0.0;       // the output's playing length
-    QString message;            // why it failed
-    QString note;               // the output took another name than the one first chosen
-};
 
 // What the command tells its user, in one of three forms: live lines redrawn on a
 // terminal, one plain line per file elsewhere, or one JSON object per event.
-// Failures are named on standard error in every form.
+// Failures are named on standard error in every form. Paths are printed as the bytes
+// they are, except in JSON, which carries text.
 class ConvertReport {
 public:
     virtual ~ConvertReport() = default;
-    virtual void started(const QString& source, const QString& output) = 0;
+    virtual void started(const QByteArray& source, const QByteArray& output) = 0;
     virtual void progress(const FileProgress& progress) = 0;
     virtual void finished(const FileOutcome& outcome) = 0;
     // A message about the whole run, not one file (on standard error).
@@ -45,11 +23,20 @@ public:
 
 enum class ReportForm { Terminal, Plain, Json };
 
+// The form for the command's standard output: JSON when asked; live lines only on a
+// terminal that can move its cursor (not TERM=dumb, nor an unset TERM).
+ReportForm chooseReportForm(bool json, bool outputIsTerminal, const QByteArray& term);
+
 std::unique_ptr<ConvertReport> makeConvertReport(ReportForm form, std::FILE* out, std::FILE* err);
 
 // "mora-convert: FILE: message", the form of every failure on standard error.
-QString failureLine(const QString& file, const QString& message);
+QByteArray failureLine(const QByteArray& file, const QString& message);
 // The plain line of a file that ended, as both the terminal and the plain form print it.
-QString outcomeLine(const FileOutcome& outcome);
-// The live line of a file under way: the window's read-outs after the file's name.
+QByteArray outcomeLine(const FileOutcome& outcome);
+// The live line of a file under way: its name and figures.
 QString progressLine(const FileProgress& progress);
+// "1:02:03" for seconds of working time.
+QString clockText(double seconds);
+// The text cut to at most columns columns of a terminal (wide characters take two,
+// combining ones none); control characters, a newline among them, become "?".
+QString cutToColumns(const QString& text, int columns);

@@ -17,7 +17,7 @@ void setMarks(const EncoderSet& set, qint32 markIn, qint32 markOut)
         set.video->setMarkOut(markOut);
 }
 
-void setCropping(wm::WMEncSource& video, const CropMargins& margins)
+void setCropping(wm::WMEncSource& video, const moraengine::CropMargins& margins)
 {
     video.setCroppingBottomMargin(margins.bottom);
     video.setCroppingTopMargin(margins.top);
@@ -41,20 +41,21 @@ void addSourceGroup(EncoderSet& set, bool video)
     set.audio = required(set.group).AddSource(wm::WMENC_AUDIO);
 }
 
-qint32 setupEncoderForFile(const EncoderSet& set, const FileSettings& settings)
+qint64 setupEncoderForFile(const EncoderSet& set, const WindowsPaths& paths, const FileSettings& settings)
 {
     if (!set.encoder || !set.audio)
         throw PlatformError(QStringLiteral("The encoder is not ready: its sources are missing."));
 
+    const QString& input = paths.input;
     if (set.video)
-        set.video->SetInput(settings.inputPath, QString(), QString());
-    set.audio->SetInput(settings.inputPath, QString(), QString());
+        set.video->SetInput(input, QString(), QString());
+    set.audio->SetInput(input, QString(), QString());
 
-    set.audio->setPreProcessPass(settings.prePasses.audio);
+    set.audio->setPreProcessPass(settings.audioPrePass);
     if (set.video)
-        set.video->setPreProcessPass(settings.prePasses.video);
+        set.video->setPreProcessPass(settings.videoPrePass);
 
-    set.encoder->File()->setLocalFileName(settings.outputPath);
+    set.encoder->File()->setLocalFileName(paths.output);
     set.encoder->PrepareToEncode(true);
 
     const qint32 sourceMilliseconds = set.audio->SourceDuration();
@@ -71,6 +72,6 @@ qint32 setupEncoderForFile(const EncoderSet& set, const FileSettings& settings)
     }
 
     if (set.video)
-        setCropping(*set.video, settings.crop.value_or(CropMargins{}));
-    return seconds;
+        setCropping(*set.video, settings.crop.value_or(moraengine::CropMargins{}));
+    return sourceMilliseconds;
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "conversion/FileEncoder.h"
 #include "platform/encoder/EncoderBinding.h"
 
 #include <QString>
 #include <memory>
-#include <optional>
 
 class DriveMap;
 
@@ -25,36 +25,14 @@ QString encoderInstallDrive(const DriveMap& drives);
 // Adds the source group "SG_1" with its sources to an encoder.
 void addSourceGroup(EncoderSet& set, bool video);
 
-// Seconds off the start and off the end of a source, as the trim boxes take them.
-struct TrimSeconds {
-    qint16 start = 0;
-    qint16 end = 0;
+// The input and the output of a file as the window's encoder objects name them.
+struct WindowsPaths {
+    QString input;
+    QString output;
 };
 
-// Pixels cropped at each edge of the source picture, as the crop boxes take them.
-struct CropMargins {
-    qint16 top = 0;
-    qint16 bottom = 0;
-    qint16 left = 0;
-    qint16 right = 0;
-};
-
-// Which streams are analysed in a pass of their own before the encoding pass.
-struct PrePasses {
-    int audio = 0;
-    int video = 0;
-};
-
-// Everything one file's encoding is set up from, in plain values.
-struct FileSettings {
-    QString inputPath;     // Windows paths
-    QString outputPath;
-    PrePasses prePasses;
-    std::optional<TrimSeconds> trim;     // none: the whole file
-    std::optional<CropMargins> crop;     // none: no margins (video only)
-};
-
-// Sets the sources' input, the pre-processing passes and the output file, lets the
-// encoder inspect the input and check the output folder, then sets the trim marks and
-// crop margins. Returns the source's length in whole seconds. Throws PlatformError.
-qint32 setupEncoderForFile(const EncoderSet& set, const FileSettings& settings);
+// Sets the sources' input, the pre-processing passes and the output file (the settings'
+// host paths as the window names them), lets the encoder inspect the input and check the
+// output folder, then sets the trim marks and crop margins. Returns the source's length in
+// milliseconds. Throws PlatformError.
+qint64 setupEncoderForFile(const EncoderSet& set, const WindowsPaths& paths, const FileSettings& settings);

@@ -1,96 +1,123 @@
 #include "conversion/RunOutputs.h"
 
+#include "conversion/HostPath.h"
 #include "conversion/OutputName.h"
 #include "platform/PlatformError.h"
-#include "platform/encoder/EncoderBinding.h"
-#include "platform/host/FileSystemObject.h"
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
 // Far more than any folder holds; a name is found long before.
 constexpr int lastNumber = 100000;
 
+bool sameFolder(const QByteArray& a, const QByteArray& b)
+{
+    const auto first = hostpath::identityOf(a);
+    const auto second = hostpath::identityOf(b);
+    if (first && second)
+        return *first == *second;
+    return a == b;
+}
+
 } // namespace
 
 // The names that a source's output may take. Whether the output goes into the source's
 // folder is asked of the file system once, not for every number tried.
 struct RunOutputs::NameRule {
-    NameRule(const DriveMap& drives, const OutputKind& kind, const RunFile& file)
-        : source(file.sourceName), kind(kind), intoSourceFolder(sameFolder(drives, file.sourceFolder, file.outputFolder))
+    NameRule(const OutputKind& kind, const RunFile& file)
+        : source(hostpath::nameOf(file.source)), kind(kind),
+          intoSourceFolder(sameFolder(hostpath::folderOf(file.source), file.outputFolder))
     {
     }
     QString name(int number) const
     {
-        return numberedOutputName(source, kind.extension, kind.altSuffix, intoSourceFolder, number);
+        return numberedOutputName(source.text, kind.extension, kind.altSuffix, intoSourceFolder, number);
     }
+    QByteArray bytes(const QString& name) const { return source.bytes(name); }
     // clip.mpg's first name, clip.wmv, is plain; clip.wmv's, clip_2.wmv, is numbered.
     bool firstNameIsPlain() const
     {
-        return !outputNameIsNumbered(source, kind.extension, kind.altSuffix, intoSourceFolder);
+        return !outputNameIsNumbered(source.text, kind.extension, kind.altSuffix, intoSourceFolder);
     }
 
-    QString source;
+    hostpath::NameText source;
     OutputKind kind;
     bool intoSourceFolder;
 };
 
-RunOutputs::RunOutputs(const DriveMap& drives, OutputKind kind, const QStringList& sourcePaths)
-    : m_drives(drives), m_kind(std::move(kind))
+RunOutputs::RunOutputs(OutputKind kind, const QList<QByteArray>& sources, Names names)
+    : m_kind(std::move(kind)), m_nameRule(names)
 {
-    const FileSystemObject files(drives);
-    for (const QString& path : sourcePaths) {
-        try {
-            if (const auto file = files.IdentityOf(path))
-                m_sources.insert(*file);
-        } catch (const PlatformError&) {
-            // A source that cannot be found fails at its turn, with its own message.
-        }
+    // A source that cannot be found fails at its turn, with its own message.
+    for (const QByteArray& path : sources) {
+        if (const auto file = hostpath::identityOf(path))
+            m_sources.insert(*file);
     }
 }
 
-void RunOutputs::reserve(int index, const QString& name)
+QByteArray RunOutputs::pathOf(const QByteArray& folder, const QByteArray& name) const
+{
+    if (m_nameRule == Names::IgnoringCase)
+        return hostpath::inFolder(folder, hostpath::entryIgnoringCase(folder, name));
+    return hostpath::inFolder(folder, name);
+}
+
+QByteArray RunOutputs::folderKey(const QByteArray& folder) const
+{
+    if (const auto identity = hostpath::identityOf(folder))
+        return QByteArray::number(identity->device) + ':' + QByteArray::number(identity->inode);
+    return folder;
+}
+
+bool RunOutputs::reserved(const QByteArray& folder, const QString& name) const
+{
+    return m_reserved.contains(QString::fromLatin1(folderKey(folder)) + QLatin1Char('/') + name.toCaseFolded());
+}
+
+void RunOutputs::reserve(int index, const QByteArray& folder, const QByteArray& name, const QString& text)
 {
     m_names.insert(index, name);
-    m_reserved.insert(name.toCaseFolded());
+    m_reserved.insert(QString::fromLatin1(folderKey(folder)) + QLatin1Char('/') + text.toCaseFolded());
 }
 
-QString RunOutputs::outputPathFor(int index) const
+QByteArray RunOutputs::outputPathFor(int index) const
 {
-    const QString name = m_names.value(index);
+    const QByteArray name = m_names.value(index);
     if (name.isEmpty())
-        return QString();
-    return pathInFolder(m_files.value(index).outputFolder, name);
+        return QByteArray();
+    return hostpath::inFolder(m_files.value(index).outputFolder, name);
 }
 
-QString RunOutputs::freeNumberedName(const RunFile& file, const NameRule& rule, int fromNumber) const
+QByteArray RunOutputs::freeNumberedName(const RunFile& file, const NameRule& rule, int fromNumber) const
 {
-    const FileSystemObject files(m_drives);
     for (int number = fromNumber; number <= lastNumber; ++number) {
         const QString name = rule.name(number);
-        if (!reserved(name) && !files.NameTaken(pathInFolder(file.outputFolder, name)))
-            return name;
+        if (!reserved(file.outputFolder, name)
+            && !hostpath::nameTaken(pathOf(file.outputFolder, rule.bytes(name))))
+            return rule.bytes(name);
     }
-    throw PlatformError(QStringLiteral("No free output file name for %1").arg(file.sourceName));
+    throw PlatformError(QStringLiteral("No free output file name for ") + rule.source.text);
 }
 
-QString RunOutputs::chooseName(int index, const RunFile& file)
+QByteArray RunOutputs::chooseName(int index, const RunFile& file)
 {
-    const FileSystemObject files(m_drives);
-    const NameRule rule(m_drives, m_kind, file);
+    const NameRule rule(m_kind, file);
     const QString first = rule.name(1);
-    const QString firstPath = pathInFolder(file.outputFolder, first);
-    QString name;
+    const QByteArray firstPath = pathOf(file.outputFolder, rule.bytes(first));
+    QByteArray name;
     m_replacing.remove(index);
-    if (!reserved(first)) {
-        if (!files.NameTaken(firstPath)) {
-            name = first;
-        } else if (rule.firstNameIsPlain() && files.FileExists(firstPath)) {
+    if (!reserved(file.outputFolder, first)) {
+        if (!hostpath::nameTaken(firstPath)) {
+            name = rule.bytes(first);
+        } else if (rule.firstNameIsPlain() && hostpath::isFile(firstPath)) {
             // An older output under the plain name is replaced, as a run repeated over the
             // same files expects; a source or this run's own output never is.
-            const auto identity = files.IdentityOf(firstPath);
-            const auto stamp = files.StampOf(firstPath);
+            const auto identity = hostpath::identityOf(firstPath);
+            const auto stamp = moraengine::stampOf(firstPath.toStdString());
             if (identity && stamp && !m_sources.contains(*identity) && !m_writtenFiles.contains(*identity)) {
-                name = first;
+                name = hostpath::nameOf(firstPath);
                 m_replacing.insert(index, *stamp);
             }
         }
@@ -98,49 +125,46 @@ QString RunOutputs::chooseName(int index, const RunFile& file)
     if (name.isEmpty())
         name = freeNumberedName(file, rule, 1);
     m_files.insert(index, file);
-    reserve(index, name);
-    return name;
+    m_written.remove(hostpath::inFolder(file.outputFolder, name));
+    reserve(index, file.outputFolder, name, hostpath::NameText(name).text);
+    return hostpath::inFolder(file.outputFolder, name);
 }
 
-void RunOutputs::beforeFile(int index, wm::WMEncFile& encoderFile)
+std::optional<moraengine::FileStamp> RunOutputs::replacing(int index) const
 {
-    // Only the very file that had the name when it was chosen: another run may have put
-    // its own output there since.
     if (const auto older = m_replacing.constFind(index); older != m_replacing.constEnd())
-        encoderFile.setReplacesOnly(*older);
-    else
-        encoderFile.setReplacesExisting(false);
-    const QString path = outputPathFor(index);
-    m_before.insert(path, FileSystemObject(m_drives).DateLastModified(path));
-    m_written.remove(nameFor(index));
-    m_wroteIndexes.remove(index);
+        return *older;
+    return std::nullopt;
 }
 
-QString RunOutputs::afterFile(int index, const wm::WMEncFile& encoderFile)
+QString RunOutputs::afterFile(int index, const QByteArray& kept, const QByteArray& written)
 {
-    const FileSystemObject files(m_drives);
     const RunFile file = m_files.value(index);
     QString note;
-    const QString kept = encoderFile.KeptFileName();
+    QByteArray placed = written;
     if (!kept.isEmpty()) {
         // The name the file had is not taken from whoever has it now; the output gets the
         // next name that no file has, checked again at the rename itself.
-        const QString wanted = nameFor(index);
-        const NameRule rule(m_drives, m_kind, file);
-        QString name = freeNumberedName(file, rule, 2);
-        while (!files.RenameUnlessTaken(kept, pathInFolder(file.outputFolder, name))) {
-            m_reserved.insert(name.toCaseFolded());
+        const QByteArray wanted = nameFor(index);
+        const NameRule rule(m_kind, file);
+        QByteArray name = freeNumberedName(file, rule, 2);
+        while (!moraengine::renameUnlessTaken(kept.toStdString(),
+                                              pathOf(file.outputFolder, name).toStdString())) {
+            if (errno != EEXIST)
+                throw PlatformError(QStringLiteral("The output ") + hostpath::shown(hostpath::inFolder(file.outputFolder, name))
+                                    + QStringLiteral(" cannot be written: ") + QString::fromLocal8Bit(std::strerror(errno)));
+            m_reserved.insert(QString::fromLatin1(folderKey(file.outputFolder)) + QLatin1Char('/')
+                              + hostpath::NameText(name).text.toCaseFolded());
             name = freeNumberedName(file, rule, 2);
         }
-        reserve(index, name);
-        note = QStringLiteral("File: %1 (%2 was not replaced)").arg(name, wanted);
+        reserve(index, file.outputFolder, name, hostpath::NameText(name).text);
+        placed = outputPathFor(index);
+        note = QStringLiteral("File: ") + hostpath::shown(name) + QStringLiteral(" (") + hostpath::shown(wanted)
+               + QStringLiteral(" was not replaced)");
     }
-    const QString path = outputPathFor(index);
-    const QDateTime modified = files.DateLastModified(path);
-    if (modified.isValid() && modified != m_before.value(path)) {
-        m_written.insert(nameFor(index));
-        m_wroteIndexes.insert(index);
-        if (const auto identity = files.IdentityOf(path))
+    if (!placed.isEmpty()) {
+        m_written.insert(outputPathFor(index));
+        if (const auto identity = hostpath::identityOf(outputPathFor(index)))
             m_writtenFiles.insert(*identity);
     }
     return note;

@@ -10,6 +10,10 @@
 #include "encode/RunControls.h"
 #include "conversion/RunOutputs.h"
 #include "encode/RunWait.h"
+#include "encode/WindowFileEncoder.h"
+#include "conversion/FileRun.h"
+#include "conversion/HostPath.h"
+#include "platform/host/DriveMap.h"
 #include "platform/PlatformError.h"
 #include "platform/encoder/MediaPlayer.h"
 #include "platform/services/Clock.h"
@@ -17,11 +21,14 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QTimer>
+
+#include <optional>
 
 namespace {
 
@@ -75,11 +82,20 @@ QStringList selectedSources(const Form1& form)
     return paths;
 }
 
-void probeLength(Form1& form)
+// A Windows path of the window as the host names it, for the file run.
+QByteArray hostPath(const Form1& form, const QString& windowsPath)
 {
-    form.MediaPlayer1->setFileName(pathInFolder(form.File1->Path(), form.Module1.strSourceFile));
-    form.MediaPlayer1->Open();
-    form.dblPlayerDuration = form.MediaPlayer1->Duration();
+    return QFile::encodeName(form.services().drives->toHostPath(windowsPath));
+}
+
+EncoderSet windowEncoder(const Form1& form)
+{
+    EncoderSet set;
+    set.encoder = form.Encoder;
+    set.audio = form.objAudioSource;
+    if (form.isVideoProgram())
+        set.video = form.objVideoSource;
+    return set;
 }
 
 void showFileDone(Form1& form, const QString& runStartDate, float runStartClock)
@@ -148,8 +164,17 @@ void Form1::cmdStart_Click()
             refuseEmptyRun(*this, wait);
             return;
         }
-        RunOutputs outputs(*services().drives, {deliverable().OutputExtension, deliverable().AltOutputSuffix},
-                           sources);
+        QList<QByteArray> hostSources;
+        for (const QString& source : sources) {
+            try {
+                hostSources << hostPath(*this, source);
+            } catch (const PlatformError&) {
+                // A source that cannot be found fails at its turn, with its own message.
+            }
+        }
+        RunOutputs outputs({deliverable().OutputExtension, deliverable().AltOutputSuffix}, hostSources,
+                           RunOutputs::Names::IgnoringCase);
+        WindowFileEncoder encoder(windowEncoder(*this), *services().drives, *MediaPlayer1);
         int number = 0;
         for (int index = 0; index < File1->ListCount(); ++index) {
             if (!File1->Selected(index))
@@ -159,40 +184,42 @@ void Form1::cmdStart_Click()
 
             Module1.strSourceFile = File1->List(index);
             wait.voice().fileStarting(Module1.strSourceFile, ++number, int(sources.size()), clock.Timer());
-            Module1.strOutputFile =
-                outputs.chooseName(index, {File1->Path(), Module1.strSourceFile, File2->Path()});
-            probeLength(*this);
-            SetupEncoderForFile();
+            FileRun file(encoder, outputs, index);
+            file.chooseName(hostPath(*this, pathInFolder(File1->Path(), Module1.strSourceFile)),
+                            hostPath(*this, File2->Path()));
+            Module1.strOutputFile = hostpath::shown(outputs.nameFor(index));
+            MediaPlayer1->setFileName(pathInFolder(File1->Path(), Module1.strSourceFile));
+            const FileSettings settings = SetupEncoderForFile();
 
-            outputs.beforeFile(index, *Encoder->File());
-            sngFileStart = clock.Timer();
-            // A stopped report that came while no file was encoding (a Start that failed
-            // half-way) must not end the wait for this one.
+            // The source is read off the window's thread; the file starts once it is set up.
+            connect(&file, &FileRun::aboutToStart, this, [this, &file, &clock] {
+                dblPlayerDuration = file.playerSeconds();
+                lngDuration = NumberConversions::toInt32(file.sourceMilliseconds() / 1000.0);
+                sngFileStart = clock.Timer();
+            });
+            connect(&file, &FileRun::started, Timer1, qOverload<>(&QTimer::start));
+            std::optional<FileOutcome> outcome;
+            connect(&file, &FileRun::finished, this, [&outcome, &wait](const FileOutcome& ended) {
+                outcome = ended;
+                wait.wake();
+            });
+            wait.setFile(&file);
+            file.setUpAndStart(settings);
+            wait.untilDone([&outcome] { return outcome.has_value(); });
+            wait.setFile(nullptr);
             blnStopped = false;
-            Encoder->Start();
-            Timer1->start();
-
-            wait.untilStopped();
             if (wait.windowClosing()) {
-                // The window goes away: this file is stopped and no other begins. What it
-                // wrote is named as any stopped file's output is.
-                cmdStop_Click();
-                try {
-                    outputs.afterFile(index, *Encoder->File());
-                } catch (const PlatformError&) {
-                    // No message can be shown any more; the output stays aside, whole.
-                }
+                // The window goes away: this file is asked to stop and no other begins. The
+                // encoder places what it wrote as it places any stopped file's output.
+                file.requestStop();
+                Timer1->stop();
                 return;
             }
-            blnStopped = false;
-            const QString nameNote = outputs.afterFile(index, *Encoder->File());
-            Module1.strOutputFile = outputs.nameFor(index);
-
-            // The encoder reports its stopped state after a failure too; such a file is
-            // not done, and the run ends.
-            const QString failure = Encoder->LastError();
-            if (!failure.isEmpty())
-                throw PlatformError(failure);
+            Module1.strOutputFile = hostpath::shown(outputs.nameFor(index));
+            // A file that failed ends the run with its message.
+            if (outcome->kind == FileOutcome::Kind::Failed)
+                throw PlatformError(outcome->message);
+            const QString nameNote = outcome->note;
 
             cmdStop_Click();
             showFileDone(*this, runStartDate, runStartClock);

@@ -5,6 +5,7 @@
 #include "app/controls/FileListBox.h"
 #include "conversion/OutputName.h"
 #include "encode/RunControls.h"
+#include "conversion/HostPath.h"
 #include "conversion/RunOutputs.h"
 #include "encode/RunWait.h"
 #include "platform/PlatformError.h"
@@ -45,7 +46,7 @@ const FileSystemObject& fileSystem(const Form1& form, std::optional<FileSystemOb
 }
 
 // What stands in the way of copying the output to the card.
-CopyCase examine(Form1& form, const RunOutputs& outputs, const QString& output,
+CopyCase examine(Form1& form, const RunOutputs& outputs, int index, const QString& output,
                  std::optional<FileSystemObject>& ownObject)
 {
     CopyCase copy;
@@ -56,7 +57,7 @@ CopyCase examine(Form1& form, const RunOutputs& outputs, const QString& output,
     }
     const QString cardRoot = letter + QStringLiteral(":\\");
 
-    if (!outputs.written(output)) {
+    if (!outputs.wroteOutput(index)) {
         copy.reason = QStringLiteral("no output was written (its file was stopped before any output was written)");
         return copy;
     }
@@ -183,7 +184,7 @@ void copyOutputsToCard(Form1& form, RunWait& wait, const RunOutputs& outputs)
         if (!form.File1->Selected(index))
             continue;
         form.Module1.strSourceFile = form.File1->List(index);
-        form.Module1.strOutputFile = outputs.nameFor(index);
+        form.Module1.strOutputFile = hostpath::shown(outputs.nameFor(index));
         form.intCount = NumberConversions::toInt16(index + 1);
         form.Line1->show();
         form.Line2->show();
@@ -194,7 +195,7 @@ void copyOutputsToCard(Form1& form, RunWait& wait, const RunOutputs& outputs)
             copy.reason = copyStopped;
         } else {
             try {
-                copy = examine(form, outputs, output, ownObject);
+                copy = examine(form, outputs, index, output, ownObject);
             } catch (const PlatformError& error) {
                 copy.reason = error.description();
             }

@@ -6,6 +6,7 @@
 #include "app/controls/Colours.h"
 #include "app/controls/FileListBox.h"
 #include "app/controls/PictureButton.h"
+#include "conversion/FileRun.h"
 #include "encode/RunWait.h"
 #include "platform/PlatformError.h"
 
@@ -38,8 +39,8 @@ void Form1::Encoder_OnStateChange(int enumState)
     }
     setWindowTitle(deliverable().ProductTitle + stateText);
     if (enumState == wm::WMENC_ENCODER_STOPPED) {
-        if (RunWait* run = RunWait::of(*this))
-            run->wake();
+        if (RunWait* run = RunWait::of(*this); run && run->file())
+            run->file()->encoderStopped();
     }
 }
 
@@ -59,7 +60,11 @@ void Form1::cmdStop_Click()
     // The controls are given back even when the encoder refuses to stop, as it does when
     // nothing is being encoded.
     skipOnFailure([&] {
-        if (Encoder)
+        // The file under way is asked to end (before its encoder starts, it does not start);
+        // Stop returns at once and the file ends when its encoder reports it stopped.
+        if (RunWait* run = RunWait::of(*this); run && run->file())
+            run->file()->requestStop();
+        else if (Encoder)
             Encoder->Stop();
     });
     cmdStart->setEnabled(true);

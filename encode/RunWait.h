@@ -7,6 +7,7 @@
 #include <functional>
 #include <utility>
 
+class FileRun;
 class Form1;
 
 // The batch run's wait for the encoder's stopped state. It runs the window's event
@@ -38,6 +39,9 @@ public:
     void wake();
 
     RunVoice& voice() { return m_voice; }
+    // The file under way, while one is: the encoder's stopped state and Stop reach it.
+    FileRun* file() const { return m_file; }
+    void setFile(FileRun* file) { m_file = file; }
     // Stop's handler tells the wait; while a file is waited for, that is the user's Stop
     // of that file (the run itself calls the handler after each file, not waiting).
     void stopClicked()
@@ -66,5 +70,6 @@ private:
     bool m_closing = false;
     bool m_userStopped = false;
     std::function<void()> m_stopCopy;
+    FileRun* m_file = nullptr;
     RunVoice m_voice;
 };

@@ -1,9 +1,6 @@
 // Configures the encoder for the next source file.
 #include "app/Form1.h"
 
-#include "app/controls/FileListBox.h"
-#include "conversion/FileSetup.h"
-#include "conversion/OutputName.h"
 #include "platform/PlatformError.h"
 
 #include <QCheckBox>
@@ -22,7 +19,7 @@ qint16 given(const OptionalInt16& value)
 
 } // namespace
 
-void Form1::SetupEncoderForFile()
+FileSettings Form1::SetupEncoderForFile()
 {
     Label15->clear();
     Label16->clear();
@@ -38,21 +35,16 @@ void Form1::SetupEncoderForFile()
     if (!Encoder || !objAudioSource || (video && !objVideoSource))
         throw PlatformError(QStringLiteral("The encoder is not ready: its sources are missing."));
 
-    EncoderSet set;
-    set.encoder = Encoder;
-    set.audio = objAudioSource;
-    if (video)
-        set.video = objVideoSource;
-
+    // The paths are the file run's: the source and the output name it has chosen.
     FileSettings settings;
-    settings.inputPath = pathInFolder(File1->Path(), Module1.strSourceFile);
-    settings.outputPath = pathInFolder(File2->Path(), Module1.strOutputFile);
-    settings.prePasses = {intAudioPrePass, video ? intVideoPrePass : qint16(0)};
+    settings.audioPrePass = intAudioPrePass;
+    settings.videoPrePass = video ? intVideoPrePass : 0;
     if (chkTrim->isChecked())
-        settings.trim = TrimSeconds{given(varMarkIn), given(varMarkOut)};
+        settings.trim = FileSettings::Trim{given(varMarkIn), given(varMarkOut)};
     if (video && chkCrop->isChecked())
-        settings.crop = CropMargins{given(varCropTop), given(varCropBottom), given(varCropLeft), given(varCropRight)};
+        settings.crop = moraengine::CropMargins{given(varCropLeft), given(varCropTop), given(varCropRight),
+                                                given(varCropBottom)};
 
     Label7->setText(QStringLiteral("File: ") + Module1.strOutputFile);
-    lngDuration = setupEncoderForFile(set, settings);
+    return settings;
 }

@@ -110,6 +110,12 @@ std::string EncodeJob::keptOutput() const
     return m_keptOutput;
 }
 
+std::string EncodeJob::writtenOutput() const
+{
+    std::lock_guard lock(m_errorMutex);
+    return m_writtenOutput;
+}
+
 void EncodeJob::setError(const std::string& error)
 {
     std::lock_guard lock(m_errorMutex);
@@ -205,6 +211,10 @@ void EncodeJob::finishOutput(bool keep)
                     : renameReplacingOnly(hidden, output,
                                           replace ? m_settings.outputReplacesOnly : std::optional<FileStamp>())) {
             // The name lasts only once the folder is on the disk too.
+            {
+                std::lock_guard lock(m_errorMutex);
+                m_writtenOutput = output;
+            }
             if (const int error = syncFolderOf(output))
                 setError("The output file " + output + " was written, but its folder cannot be written to its disk ("
                          + std::strerror(error) + ").");
@@ -214,6 +224,7 @@ void EncodeJob::finishOutput(bool keep)
             // Whole and named, but not its own name: the caller gives it one.
             std::lock_guard lock(m_errorMutex);
             m_keptOutput = hidden;
+            m_writtenOutput = hidden;
             return;
         }
         setError(cannotCreateOutput(errno));

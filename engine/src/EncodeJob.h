@@ -35,6 +35,8 @@ public:
     // The hidden file the output was kept in when it could not take its name; empty
     // otherwise. Read once the job has ended.
     std::string keptOutput() const;
+    // Where the output now is: its own name, or the kept one; empty when none was placed.
+    std::string writtenOutput() const;
 
 private:
     struct Analysis;
@@ -61,6 +63,7 @@ private:
     mutable std::mutex m_errorMutex;
     std::string m_error;
     std::string m_keptOutput;   // under m_errorMutex
+    std::string m_writtenOutput; // under m_errorMutex
 };
 
 } // namespace moraengine

@@ -327,6 +327,11 @@ std::string EncoderImpl::keptOutputFile() const
     return m_job && !busy() ? m_job->keptOutput() : std::string();
 }
 
+std::string EncoderImpl::writtenOutputFile() const
+{
+    return m_job && !busy() ? m_job->writtenOutput() : std::string();
+}
+
 void EncoderImpl::setStateListener(StateListener listener)
 {
     std::lock_guard lock(m_listenerMutex);

@@ -33,6 +33,7 @@ public:
         m_outputReplacesOnly = file;
     }
     std::string keptOutputFile() const override;
+    std::string writtenOutputFile() const override;
     void prepareToEncode() override;
     void start() override;
     void stop() override;

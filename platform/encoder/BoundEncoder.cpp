@@ -165,6 +165,15 @@ public:
         const QString name = QString::fromStdString(kept).section(QLatin1Char('/'), -1);
         return m_windowsPath.section(QLatin1Char('\\'), 0, -2) + QLatin1Char('\\') + name;
     }
+    QString WrittenFileName() const override
+    {
+        const std::string written = translated(*m_context.paths, [&] { return m_context.engine->writtenOutputFile(); });
+        if (written.empty())
+            return {};
+        if (written == m_context.engine->outputFile())
+            return m_windowsPath;
+        return KeptFileName();
+    }
 
 private:
     Context m_context;

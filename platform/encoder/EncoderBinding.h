@@ -85,6 +85,9 @@ public:
     // After a file: the hidden file in the output's folder that holds its output because
     // its name was taken; empty when the output took its name.
     virtual QString KeptFileName() const = 0;
+    // After a file: where its output is (its name, or the kept file); empty when the file
+    // wrote none.
+    virtual QString WrittenFileName() const = 0;
 };
 
 // Fixed-point figures with four decimals: the raw integers are bytes and milliseconds,

@@ -91,6 +91,14 @@ void MediaPlayer::Open()
     }
 }
 
+double MediaPlayer::DurationOf(const QString& hostPath, const QString& windowsPath) const
+{
+    const Length length = lengthFrom(m_cache->length(MediaLengthCache::keyOf(hostPath), m_reader), hostPath, windowsPath);
+    if (!length.error.isEmpty())
+        throw PlatformError(length.error);
+    return length.seconds;
+}
+
 bool MediaPlayer::LengthKnown() const
 {
     try {

@@ -30,6 +30,10 @@ public:
         double seconds = 0.0;
         QString error;
     };
+    // The length of a file in seconds, read (or found in the lengths read before) on the
+    // calling thread, which may be any: the player's own state is left alone. windowsPath
+    // names the file in the error. Throws PlatformError when the file is not media.
+    double DurationOf(const QString& hostPath, const QString& windowsPath) const;
     // True when the named file's length is known, so that Open answers at once.
     bool LengthKnown() const;
     // Reads the named file's length on another thread and gives it to `done` on the

@@ -1,4 +1,5 @@
 #include "platform/host/DriveMap.h"
+#include "platform/host/SharedInstallation.h"
 
 #include "platform/PlatformError.h"
 #include "platform/host/DriveAssignment.h"
@@ -81,10 +82,7 @@ DriveMap DriveMap::fromHost()
 
 QString DriveMap::defaultPrefix()
 {
-    // An XDG base folder that is not absolute is invalid and must be ignored.
-    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-    const QString base = QDir::isAbsolutePath(dataHome) ? dataHome : QDir::homePath() + "/.local/share";
-    return QDir::cleanPath(base + "/mora");
+    return sharedinstall::userPrefix();
 }
 
 void DriveMap::refresh() const

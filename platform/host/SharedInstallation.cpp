@@ -189,6 +189,14 @@ QString programFolder(const QString& prefix)
     return driveC(prefix) + QStringLiteral("/Program Files/Vidmora");
 }
 
+QString userPrefix()
+{
+    // An XDG base folder that is not absolute is invalid and must be ignored.
+    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    const QString base = QDir::isAbsolutePath(dataHome) ? dataHome : QDir::homePath() + QStringLiteral("/.local/share");
+    return QDir::cleanPath(base + QStringLiteral("/mora"));
+}
+
 QString encoderFolder(const QString& prefix)
 {
     return driveC(prefix) + QLatin1Char('/') + QString(kEncoderFolderBelowRoot).replace(QLatin1Char('\\'), QLatin1Char('/'));

@@ -45,6 +45,9 @@ struct StartLayout {
 };
 StartLayout layOutForStart(const QString& programFolder, const QString& prefix);
 
+// The user's prefix: "mora" in the XDG data folder (~/.local/share/mora).
+QString userPrefix();
+
 // Host folders inside a prefix.
 QString programFolder(const QString& prefix);  // <prefix>/drive_c/Program Files/Vidmora
 QString encoderFolder(const QString& prefix);  // <prefix>/drive_c/Program Files/Windows Media Components/Encoder

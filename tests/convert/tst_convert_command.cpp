@@ -102,7 +102,7 @@ private slots:
             << QStringList{"--profile", "Rizoze VOZ Low CBR", "--crop", "1", "1", "1", "1", "good.vob"} << 2
             << "^mora-convert: the profile \"Rizoze VOZ Low CBR\" has no video: --crop and --two-pass=video do not apply$"
             << QStringList{};
-        QTest::newRow("usage error with the help text") << QStringList{"--profile", lowCbr, "--trim", "x", "1", "good.vob"} << 2
+        QTest::newRow("usage error: one line and where help is") << QStringList{"--profile", lowCbr, "--trim", "x", "1", "good.vob"} << 2
                                                         << "^mora-convert: --trim: \"x\" is not a whole number from 0 to 32767$"
                                                         << QStringList{};
     }
@@ -139,7 +139,7 @@ private slots:
         QVERIFY2(!errors.isEmpty(), "nothing on standard error");
         QVERIFY2(QRegularExpression(errorPattern).match(errors.first()).hasMatch(), qPrintable(result.err));
         if (status == 2 && errorPattern.contains("--trim"))
-            QVERIFY(result.err.contains("Usage: mora-convert --profile NAME|FILE.prx"));
+            QCOMPARE(errors, QStringList({errors.first(), QStringLiteral("Try 'mora-convert --help'")}));
         else
             QCOMPARE(errors.size(), 1);
         QCOMPARE(mediaIn(command.workFolder()).filter(QStringLiteral(".wmv")), outputs);

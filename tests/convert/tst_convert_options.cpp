@@ -6,12 +6,25 @@
 
 namespace {
 
+QList<QByteArray> bytes(const QStringList& arguments)
+{
+    QList<QByteArray> list;
+    for (const QString& argument : arguments)
+        list << argument.toUtf8();
+    return list;
+}
+
+ConvertOptions parsed(const QStringList& arguments)
+{
+    return parseConvertOptions(bytes(arguments));
+}
+
 // The parsed options in one line of text, so that a table row can say what it expects.
 QString summary(const ConvertOptions& o)
 {
     QStringList parts;
     parts << QStringLiteral("profile=%1").arg(o.profile);
-    parts << QStringLiteral("passes=%1%2").arg(o.prePasses.audio).arg(o.prePasses.video);
+    parts << QStringLiteral("passes=") + QString::number(o.audioPrePass) + QString::number(o.videoPrePass);
     if (o.trim)
         parts << QStringLiteral("trim=%1,%2").arg(o.trim->start).arg(o.trim->end);
     if (o.crop)
@@ -19,11 +32,11 @@ QString summary(const ConvertOptions& o)
     if (o.cropAsked && !o.crop)
         parts << QStringLiteral("crop=none");
     if (!o.outputFolder.isEmpty())
-        parts << QStringLiteral("out=%1").arg(o.outputFolder);
+        parts << QStringLiteral("out=") + QString::fromUtf8(o.outputFolder);
     parts << QStringLiteral("j=%1").arg(o.jobs);
     if (o.json)
         parts << QStringLiteral("json");
-    parts << QStringLiteral("files=%1").arg(o.files.join(QLatin1Char('|')));
+    parts << QStringLiteral("files=") + QString::fromUtf8(o.files.join('|'));
     return parts.join(QLatin1Char(' '));
 }
 
@@ -66,18 +79,31 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(QString, expected);
         try {
-            QCOMPARE(summary(parseConvertOptions(arguments)), expected);
+            QCOMPARE(summary(parsed(arguments)), expected);
         } catch (const UsageError& error) {
             QFAIL(qPrintable(error.message));
         }
     }
 
+    // File names are bytes: a name that is not UTF-8, or that holds a backslash or "%1", is
+    // handed on exactly as the system gave it.
+    void keepsFileNamesAsBytes()
+    {
+        const QList<QByteArray> files{QByteArray("caf\xe9.mpg"), QByteArray("a\\b.mpg"), QByteArray("inner/..\\up.mpg"),
+                                      QByteArray("%1 sure.mpg"), QByteArray("-o")};
+        QList<QByteArray> arguments{"--profile", "P", "-o", QByteArray("out\xff")};
+        arguments << files.mid(0, 4) << "--" << files.last();
+        const ConvertOptions options = parseConvertOptions(arguments);
+        QCOMPARE(options.files, files);
+        QCOMPARE(options.outputFolder, QByteArray("out\xff"));
+    }
+
     void actions()
     {
-        QCOMPARE(parseConvertOptions({"--list-profiles"}).action, ConvertOptions::Action::ListProfiles);
-        QCOMPARE(parseConvertOptions({"--profile", "P", "--help", "--bogus"}).action, ConvertOptions::Action::Help);
-        QCOMPARE(parseConvertOptions({"-h"}).action, ConvertOptions::Action::Help);
-        QCOMPARE(parseConvertOptions({"--version"}).action, ConvertOptions::Action::Version);
+        QCOMPARE(parsed({"--list-profiles"}).action, ConvertOptions::Action::ListProfiles);
+        QCOMPARE(parsed({"--profile", "P", "--help", "--bogus"}).action, ConvertOptions::Action::Help);
+        QCOMPARE(parsed({"-h"}).action, ConvertOptions::Action::Help);
+        QCOMPARE(parsed({"--version"}).action, ConvertOptions::Action::Version);
     }
 
     void refusesWhatCannotBeDone_data()
@@ -116,7 +142,7 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(QString, message);
         try {
-            const ConvertOptions options = parseConvertOptions(arguments);
+            const ConvertOptions options = parsed(arguments);
             QFAIL(qPrintable(QStringLiteral("accepted: ") + summary(options)));
         } catch (const UsageError& error) {
             QCOMPARE(error.message, message);

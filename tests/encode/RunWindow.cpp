@@ -1,5 +1,8 @@
 #include "RunWindow.h"
 
+#include "conversion/FileRun.h"
+#include "encode/RunWait.h"
+
 #include "app/controls/FileListBox.h"
 #include "app/controls/PictureButton.h"
 #include "helpers/TestFiles.h"
@@ -98,6 +101,11 @@ void RunWindow::whenEncoded(double seconds, std::function<void()> action, const 
     poll->setInterval(20);
     QObject::connect(poll, &QTimer::timeout, &form(), [this, poll, seconds, action, onlyForSource] {
         if (!onlyForSource.isEmpty() && form().Module1.strSourceFile != onlyForSource)
+            return;
+        // The file is read and set up off the window's thread first; until it encodes, the
+        // figures are the last file's.
+        const RunWait* run = RunWait::of(form());
+        if (!run || !run->file() || !run->file()->encoding())
             return;
         const qint64 written = form().Encoder->Statistics()->archiveStatistics().ArchiveDurationRaw;
         if (written < qint64(seconds * 1000.0))

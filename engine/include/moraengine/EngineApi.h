@@ -9,6 +9,7 @@
 // StateListener on an engine thread, so a listener must only hand them on (queue them).
 // Statistics may be read at any time from the caller thread.
 
+#include "moraengine/CropMargins.h"
 #include "moraengine/ProfileData.h"
 #include "moraengine/WorkingFile.h"
 
@@ -23,7 +24,7 @@ namespace moraengine {
 
 // Bumped whenever a class below changes shape; the binding refuses a library of another
 // version instead of calling through a mismatched vtable.
-inline constexpr int kInterfaceVersion = 2;
+inline constexpr int kInterfaceVersion = 3;
 
 // Every failing call throws this; what() is a sentence a user can read, naming the file.
 class EngineError : public std::runtime_error {
@@ -94,6 +95,9 @@ public:
     // After a file: the hidden file its output was kept in because its name was taken;
     // empty when the output took its name or none was written.
     virtual std::string keptOutputFile() const = 0;
+    // After a file: where its output now is (its own name, or the kept file); empty when
+    // the file wrote none (a failure, or a Stop before anything was written).
+    virtual std::string writtenOutputFile() const = 0;
 
     virtual void prepareToEncode() = 0;  // opens the inputs and checks the set-up
     virtual void start() = 0;            // returns at once; events 1, 2, 4, 5 follow
