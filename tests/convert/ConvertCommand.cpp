@@ -4,6 +4,11 @@
 #include <QFile>
 #include <QJsonDocument>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
 namespace {
 
 // Far beyond what the longest run of the tests takes, also under the sanitizers.
@@ -52,6 +57,46 @@ void ConvertCommand::start(QProcess& process, const QStringList& arguments) cons
 CommandResult ConvertCommand::run(const QStringList& arguments) const
 {
     return runWatching(arguments, {});
+}
+
+CommandResult ConvertCommand::runBytes(const QList<QByteArray>& arguments) const
+{
+    // QProcess hands its arguments over as UTF-8; a name that is not stays as it is only
+    // through exec itself.
+    QTemporaryDir outputs;
+    const QByteArray outPath = QFile::encodeName(outputs.filePath(QStringLiteral("out")));
+    const QByteArray errPath = QFile::encodeName(outputs.filePath(QStringLiteral("err")));
+    const QByteArray program = QFile::encodeName(commandPath());
+    const QByteArray work = QFile::encodeName(m_work.path());
+    const QByteArray data = "XDG_DATA_HOME=" + QFile::encodeName(m_data.path());
+    std::vector<char*> argv{const_cast<char*>(program.constData())};
+    for (const QByteArray& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.constData()));
+    argv.push_back(nullptr);
+
+    CommandResult result;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int out = ::open(outPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = ::open(errPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (out < 0 || err < 0 || ::dup2(out, STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0
+            || ::chdir(work.constData()) != 0 || ::putenv(const_cast<char*>(data.constData())) != 0)
+            ::_exit(126);
+        ::execv(program.constData(), argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status))
+        result.exitStatus = WEXITSTATUS(status);
+    QFile out(QFile::decodeName(outPath));
+    QFile err(QFile::decodeName(errPath));
+    if (out.open(QIODevice::ReadOnly)) {
+        result.outBytes = out.readAll();
+        result.out = QString::fromUtf8(result.outBytes);
+    }
+    if (err.open(QIODevice::ReadOnly))
+        result.err = QString::fromUtf8(err.readAll());
+    return result;
 }
 
 CommandResult ConvertCommand::runWithOutputInto(const QString& file, const QStringList& arguments) const

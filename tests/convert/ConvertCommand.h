@@ -17,6 +17,7 @@ struct CommandResult {
     int exitStatus = -1;
     QString out;
     QString err;
+    QByteArray outBytes;   // standard output as it came (runBytes)
     // The lines of standard output read as JSON objects (for --json).
     QList<QJsonObject> events() const;
     QStringList errLines() const;
@@ -36,6 +37,8 @@ public:
 
     // Runs the command to its end.
     CommandResult run(const QStringList& arguments) const;
+    // Runs it with arguments as bytes, as a shell hands over names that are not UTF-8.
+    CommandResult runBytes(const QList<QByteArray>& arguments) const;
     // Runs it with its standard output going into the file (such as /dev/full); out stays
     // empty.
     CommandResult runWithOutputInto(const QString& file, const QStringList& arguments) const;

@@ -208,6 +208,88 @@ private slots:
         verifyPlays(command.workFile("a_3.wmv"), seconds[folder + "/a.vob"]);
     }
 
+    // Names are taken as the bytes they are: a backslash is a character of a name, "..\\"
+    // inside a name climbs nowhere, a name that is not UTF-8 is found, "%1" is printed as
+    // it stands, and files of one name in two folders each keep the plain output name.
+    void takesNamesAsTheyAre_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QByteArray>("output");
+        QTest::addColumn<QByteArray>("absent");   // an output that must not appear
+        QTest::newRow("backslash beside a folder of that name") << QByteArray("a\\b.mpg") << QByteArray("a\\b.wmv")
+                                                                 << QByteArray("a/b.wmv");
+        QTest::newRow("..\\ inside a name") << QByteArray("inner/..\\up.mpg") << QByteArray("inner/..\\up.wmv")
+                                          << QByteArray("up.wmv");
+        QTest::newRow("not UTF-8") << QByteArray("caf\xe9 \xff.mpg") << QByteArray("caf\xe9 \xff.wmv") << QByteArray();
+        QTest::newRow("percent signs") << QByteArray("%1 sure %2.mpg") << QByteArray("%1 sure %2.wmv") << QByteArray();
+    }
+    void takesNamesAsTheyAre()
+    {
+        QFETCH(QByteArray, source);
+        QFETCH(QByteArray, output);
+        QFETCH(QByteArray, absent);
+        ConvertCommand command;
+        const QByteArray work = QFile::encodeName(command.workFolder()) + '/';
+        QVERIFY(QDir(command.workFolder()).mkpath("a") && QDir(command.workFolder()).mkpath("inner"));
+        // The file that a drive path would have turned the name into.
+        copyFixture(Fixture::Avi, command.workFile("a/b.mpg"));
+        const QByteArray other = fileBytes(command.workFile("a/b.mpg"));
+        copyFixture(Fixture::VcdDat, command.workFile("source"));
+        QVERIFY(::rename(QFile::encodeName(command.workFile("source")).constData(), (work + source).constData()) == 0);
+
+        const CommandResult result = command.runBytes({"--profile", lowCbr.toUtf8(), source});
+        QVERIFY2(result.exitStatus == 0, qPrintable(result.err));
+        QVERIFY2(::access((work + output).constData(), F_OK) == 0, qPrintable(result.out));
+        if (!absent.isEmpty())
+            QVERIFY(::access((work + absent).constData(), F_OK) != 0);
+        QCOMPARE(fileBytes(command.workFile("a/b.mpg")), other);
+        // The line names both files byte for byte.
+        QVERIFY2(result.outBytes.startsWith(work + source + " -> " + work + output + " ("), result.outBytes.constData());
+        // Checked under a second name that the media checks can spell.
+        QVERIFY(::link((work + output).constData(), (work + "check.wmv").constData()) == 0);
+        verifyPlays(command.workFile("check.wmv"), moratest::fixtureSeconds(Fixture::VcdDat));
+    }
+
+    void sameNameInTwoFolders()
+    {
+        ConvertCommand command;
+        QVERIFY(QDir(command.workFolder()).mkpath("x") && QDir(command.workFolder()).mkpath("y"));
+        copyFixture(Fixture::VcdDat, command.workFile("x/clip.mpg"));
+        copyFixture(Fixture::VcdDat, command.workFile("y/clip.mpg"));
+        const CommandResult result = command.run({"--profile", lowCbr, "x/clip.mpg", "y/clip.mpg"});
+        QVERIFY2(result.exitStatus == 0, qPrintable(result.err));
+        QCOMPARE(mediaIn(command.workFile("x")).filter(".wmv"), QStringList{"clip.wmv"});
+        QCOMPARE(mediaIn(command.workFile("y")).filter(".wmv"), QStringList{"clip.wmv"});
+    }
+
+    // A source longer than 32,767 s (nine hours of a tiny picture): its JSON progress still
+    // carries the percentage and the time left.
+    void jsonOfAVeryLongSource()
+    {
+        ConvertCommand command;
+        QProcess maker;
+        maker.start(QStringLiteral("ffmpeg"), {"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                               "color=c=blue:s=64x48:r=1", "-t", "33000", "-c:v", "mpeg4", "-g",
+                                               "600", "-q:v", "31", command.workFile("long.mkv")});
+        QVERIFY(maker.waitForFinished(120000) && maker.exitCode() == 0);
+        bool stopped = false;
+        QJsonObject seen;
+        const CommandResult result = command.runWatching(
+            {"--json", "--profile", lowCbr, "long.mkv"}, [&](const QJsonObject& event, QProcess& process) {
+                if (event.value("event") == "progress" && event.contains("percent") && !stopped) {
+                    seen = event;
+                    stopped = true;
+                    ::kill(pid_t(process.processId()), SIGINT);
+                }
+            });
+        QVERIFY2(stopped, qPrintable(result.out + result.err));
+        QVERIFY(seen.value("media_seconds").toDouble() > 0);
+        QVERIFY(seen.value("percent").toInt(-1) >= 0 && seen.value("percent").toInt(-1) <= 100);
+        QVERIFY2(QRegularExpression("^\\d+:\\d\\d:\\d\\d$").match(seen.value("time_left").toString()).hasMatch(),
+                 qPrintable(seen.value("time_left").toString()));
+        QCOMPARE(result.exitStatus, 130);
+    }
+
     // Plain lines when standard output is no terminal: one a file, at its end.
     void plainLinesOffATerminal()
     {
