@@ -7,6 +7,7 @@
 #include "PictureTurn.h"
 #include "SourceTags.h"
 #include "UniqueFd.h"
+#include "moraengine/CropMargins.h"
 #include "moraengine/ProfileData.h"
 #include "moraengine/WorkingFile.h"
 
@@ -16,13 +17,6 @@
 #include <string>
 
 namespace moraengine {
-
-struct CropMargins {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-};
 
 struct JobSettings {
     std::string inputPath;
