@@ -126,7 +126,8 @@ public:
     virtual void Stop() = 0;
     virtual void Reset() = 0;   // leaves no source group
     virtual std::shared_ptr<WMEncStatistics> Statistics() = 0;
-    // The description of the failure that ended the last file, empty when it did not fail.
+    // The description of the failure that ended the last file, empty when it did not fail;
+    // known once the stopped event has come, as KeptFileName is.
     virtual QString LastError() const = 0;
 
 signals:
