@@ -215,10 +215,12 @@ bool writerMayRun(pid_t pid, const struct stat& file)
 
 // Some drivers (FAT through FUSE among them) refuse a write on a full volume with another
 // error than "no space"; the volume's free space tells.
+// Only a regular file's volume tells: a pipe's or a terminal's has no room to speak of.
 int fullVolumeAsSuch(int fd, int error, std::size_t stillToWrite)
 {
+    struct stat file {};
     struct statvfs volume {};
-    if (error != ENOSPC && ::fstatvfs(fd, &volume) == 0
+    if (error != ENOSPC && ::fstat(fd, &file) == 0 && S_ISREG(file.st_mode) && ::fstatvfs(fd, &volume) == 0
         && static_cast<unsigned long long>(volume.f_bavail) * volume.f_frsize < stillToWrite)
         return ENOSPC;
     return error;
@@ -340,6 +342,22 @@ bool renameReplacingOnly(const std::string& from, const std::string& to, const s
     return false;
 }
 
+int writeAll(int fd, const void* data, std::size_t size)
+{
+    const char* bytes = static_cast<const char*>(data);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        // A write that takes nothing makes no progress: the disk is full.
+        if (n <= 0)
+            return n < 0 ? fullVolumeAsSuch(fd, errno, size - done) : ENOSPC;
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
 int syncFolderOf(const std::string& path)
 {
     const FolderFd folder(folderOf(path));
@@ -395,16 +413,8 @@ void WorkingFile::fail(int error)
 
 void WorkingFile::write(const char* data, std::size_t size)
 {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(m_fd, data + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        // A write that takes nothing makes no progress: the disk is full.
-        if (n <= 0)
-            fail(n < 0 ? fullVolumeAsSuch(m_fd, errno, size - done) : ENOSPC);
-        done += static_cast<std::size_t>(n);
-    }
+    if (const int error = writeAll(m_fd, data, size))
+        fail(error);
 }
 
 void WorkingFile::keepModeOf(const std::string& path)

@@ -486,7 +486,7 @@ QString ProfileEditorWindow::uniqueCopyName(const QString& name) const
 {
     QString candidate = QStringLiteral("Copy of %1").arg(name);
     for (int n = 2; usesName(m_entries, candidate.toStdString()) || isBuiltinName(candidate.toStdString()); ++n)
-        candidate = QStringLiteral("Copy of %1 (%2)").arg(name).arg(n);
+        candidate = QStringLiteral("Copy of %1 (%2)").arg(name, QString::number(n));
     return candidate;
 }
 

@@ -45,7 +45,8 @@ public:
     // Kbps with at most three decimals, so that it is a whole number of bits per second.
     int kbps(Field field, const QString& text, const QString& what, int low, int high)
     {
-        const QString range = QStringLiteral("%1 must be a number of Kbps from %2 to %3.").arg(what).arg(low).arg(high);
+        const QString range = QStringLiteral("%1 must be a number of Kbps from %2 to %3.")
+                                  .arg(what, QString::number(low), QString::number(high));
         const std::optional<double> value = decimalNumber(text);
         if (!value) {
             fail(field, text.trimmed().isEmpty() ? range : QStringLiteral("\"%1\" is not a number. ").arg(text.trimmed()) + range);
@@ -61,9 +62,8 @@ public:
     int pictureSize(Field field, const QString& text, const QString& what)
     {
         const QString range = QStringLiteral("%1 must be a whole number of pixels from %2 to %3.")
-                                  .arg(what)
-                                  .arg(limits::minPictureSize)
-                                  .arg(limits::maxPictureSize);
+                                  .arg(what, QString::number(limits::minPictureSize),
+                                       QString::number(limits::maxPictureSize));
         const std::optional<int> value = wholeNumber(text);
         if (!value || *value < limits::minPictureSize || *value > limits::maxPictureSize) {
             fail(field, range);
@@ -71,7 +71,7 @@ public:
         }
         // The video encoder works on pairs of lines and columns.
         if (*value % 2 != 0)
-            fail(field, QStringLiteral("%1 must be an even number of pixels (%2 is odd).").arg(what).arg(*value));
+            fail(field, QStringLiteral("%1 must be an even number of pixels (%2 is odd).").arg(what, QString::number(*value)));
         return *value;
     }
 

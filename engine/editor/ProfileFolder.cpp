@@ -70,7 +70,7 @@ QString ProfileFolder::newFilePathFor(const QString& profileName) const
     const QString stem = fileNameStem(profileName);
     QString fileName = stem + QStringLiteral(".prx");
     for (int n = 2; nameTaken(folder, fileName); ++n)
-        fileName = QStringLiteral("%1 (%2).prx").arg(stem).arg(n);
+        fileName = QStringLiteral("%1 (%2).prx").arg(stem, QString::number(n));
     return folder.filePath(fileName);
 }
 

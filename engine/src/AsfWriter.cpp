@@ -3,6 +3,7 @@
 #include "EngineMessages.h"
 #include "FaultSeam.h"
 #include "moraengine/EngineApi.h"
+#include "moraengine/WorkingFile.h"
 
 extern "C" {
 #include <libavutil/opt.h>
@@ -11,7 +12,6 @@ extern "C" {
 #include <cerrno>
 #include <cstring>
 #include <new>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace moraengine {
@@ -77,22 +77,9 @@ int AsfWriter::writeCallback(void* opaque, uint8_t* data, int size)
         self->m_writeErrno = injected;
         return AVERROR(injected);
     }
-    int done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(self->m_fd, data + done, static_cast<size_t>(size - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            self->m_writeErrno = n < 0 ? errno : ENOSPC;
-            // Some drivers (FAT through FUSE among them) refuse a write on a full volume
-            // with another error; the volume's free space tells.
-            struct statvfs volume {};
-            if (self->m_writeErrno != ENOSPC && ::fstatvfs(self->m_fd, &volume) == 0
-                && uint64_t(volume.f_bavail) * volume.f_frsize < uint64_t(size - done))
-                self->m_writeErrno = ENOSPC;
-            return AVERROR(self->m_writeErrno);
-        }
-        done += static_cast<int>(n);
+    if (const int error = writeAll(self->m_fd, data, static_cast<std::size_t>(size))) {
+        self->m_writeErrno = error;
+        return AVERROR(error);
     }
     self->m_position += size;
     if (self->m_position > self->m_size) {

@@ -1,6 +1,8 @@
 #include "CoverRewrite.h"
 
 #include "AsfPicture.h"
+#include "UniqueFd.h"
+#include "moraengine/WorkingFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -21,28 +23,6 @@ constexpr std::size_t kHeaderStart = 24;
 constexpr uint64_t kMaxHeaderBytes = 64u << 20;
 constexpr std::size_t kCopyPiece = 1 << 20;
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-    int release()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-
-private:
-    int m_fd;
-};
-
 bool readAt(int fd, uint8_t* data, std::size_t size, off_t at)
 {
     while (size > 0) {
@@ -54,20 +34,6 @@ bool readAt(int fd, uint8_t* data, std::size_t size, off_t at)
         data += n;
         size -= static_cast<std::size_t>(n);
         at += n;
-    }
-    return true;
-}
-
-bool writeAll(int fd, const uint8_t* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
     }
     return true;
 }
@@ -92,7 +58,7 @@ bool copyRest(int from, off_t at, int to, uint64_t count, std::vector<uint8_t>& 
     }
     while (count > 0) {
         const std::size_t size = static_cast<std::size_t>(std::min<uint64_t>(count, piece.size()));
-        if (!readAt(from, piece.data(), size, at) || !writeAll(to, piece.data(), size))
+        if (!readAt(from, piece.data(), size, at) || writeAll(to, piece.data(), size) != 0)
             return false;
         at += static_cast<off_t>(size);
         count -= size;
@@ -107,7 +73,7 @@ int withCoverPicture(int fd, const std::string& hiddenPath, bool unnamed, const 
     // The output was opened for writing only; its own entry in /proc opens it again for
     // reading, with or without a name.
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    const Descriptor reader(::open(self.c_str(), O_RDONLY | O_CLOEXEC));
+    const UniqueFd reader(::open(self.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat status {};
     if (reader.get() < 0 || ::fstat(reader.get(), &status) != 0)
         return -1;
@@ -133,13 +99,15 @@ int withCoverPicture(int fd, const std::string& hiddenPath, bool unnamed, const 
     const std::string folder = std::filesystem::path(hiddenPath).parent_path().string();
     const std::string aside = hiddenPath + ".cover";
     std::vector<uint8_t> piece(kCopyPiece);
-    Descriptor writer(unnamed ? ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666)
-                              : ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    UniqueFd writer(unnamed ? ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666)
+                            : ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (writer.get() < 0)
         return -1;
-    bool whole = writeAll(writer.get(), grown->data(), grown->size())
+    bool whole = writeAll(writer.get(), grown->data(), grown->size()) == 0
         && copyRest(reader.get(), static_cast<off_t>(headerSize), writer.get(), fileSize - headerSize, piece);
     // A named output is replaced in one step, so that its name always holds a whole file.
+    // Both names are working names of this job's: the folder is synced once the output
+    // takes its own name.
     if (whole && !unnamed)
         whole = std::rename(aside.c_str(), hiddenPath.c_str()) == 0;
     if (!whole) {

@@ -346,6 +346,7 @@ void EncodeJob::runEncodingPass(const Analysis& analysis)
                                                     : std::function<void(AVPacket*)>(writeAudio));
     });
     enterStopping();
+    faults::finishing();
     if (video)
         video->encode(nullptr, writeVideo);
     if (audio)

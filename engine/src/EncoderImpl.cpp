@@ -303,8 +303,11 @@ void EncoderImpl::stop()
 {
     if (!busy())
         throw EngineError("The encoder is not encoding.");
+    // Only asks: the job's last step (the encoders' flush, the index, the cover, the
+    // placement and the sync) may take seconds on a slow card, and the caller's thread is
+    // a window's. The Stopped event tells the caller when the file is done; whatever
+    // needs the job gone (start, reset, the destructor) waits for it there.
     m_job->requestStop();
-    m_job->join();
 }
 
 void EncoderImpl::reset()

@@ -3,13 +3,16 @@
 #include "moraengine/EngineApi.h"
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 namespace moraengine::faults {
 namespace {
 
 std::atomic<int> g_armedSite{-1};
 std::atomic<int> g_writeError{0};
+std::atomic<int> g_slowFinishMs{0};
 std::mutex g_messageMutex;
 std::string g_message;
 
@@ -27,10 +30,16 @@ void armWrite(int error)
     g_writeError.store(error);
 }
 
+void armSlowFinish(int milliseconds)
+{
+    g_slowFinishMs.store(milliseconds);
+}
+
 void disarm()
 {
     g_armedSite.store(-1);
     g_writeError.store(0);
+    g_slowFinishMs.store(0);
 }
 
 void reach(FaultSite site)
@@ -50,6 +59,14 @@ int writeError()
     if (g_writeError.load(std::memory_order_relaxed) == 0)
         return 0;
     return g_writeError.exchange(0);
+}
+
+void finishing()
+{
+    if (g_slowFinishMs.load(std::memory_order_relaxed) == 0)
+        return;
+    if (const int milliseconds = g_slowFinishMs.exchange(0))
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 } // namespace moraengine::faults

@@ -216,7 +216,9 @@ BoundEncoder::BoundEncoder(std::unique_ptr<moraengine::Encoder> engine, const Dr
 BoundEncoder::~BoundEncoder()
 {
     m_engine->setStateListener({});
-    // A file still encoding is ended cleanly, whoever holds the engine object now.
+    // A file still encoding is ended cleanly, whoever holds the engine object now: the
+    // stop is asked for here, and the engine object's destructor, when its last holder
+    // lets go, waits for the file to be whole and in place.
     try {
         if (m_engine->state() != moraengine::EncoderState::Stopped)
             m_engine->stop();

@@ -124,10 +124,13 @@ public:
     virtual std::shared_ptr<WMEncFile> File() = 0;
     virtual void PrepareToEncode(bool prepare) = 0;
     virtual void Start() = 0;   // returns at once; state events follow
-    virtual void Stop() = 0;    // fails when nothing is being encoded
+    // Asks for the end of the file and returns at once; the stopped event follows once
+    // the file is whole and in place. Fails when nothing is being encoded.
+    virtual void Stop() = 0;
     virtual void Reset() = 0;   // leaves no source group
     virtual std::shared_ptr<WMEncStatistics> Statistics() = 0;
-    // The description of the failure that ended the last file, empty when it did not fail.
+    // The description of the failure that ended the last file, empty when it did not fail;
+    // known once the stopped event has come, as KeptFileName is.
     virtual QString LastError() const = 0;
 
 signals:

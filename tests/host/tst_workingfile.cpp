@@ -19,7 +19,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cerrno>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -33,6 +35,10 @@ namespace {
 std::atomic<bool> folderSyncFails{false};
 std::atomic<bool> noReplaceRenameMissing{false};
 std::atomic<const std::string*> unlinkRefused{nullptr};   // the one path whose unlink fails
+// The one descriptor whose writes are cut short: every other one is interrupted by a
+// signal before it writes anything, the others take at most a few bytes.
+std::atomic<int> choppyWrites{-1};
+std::atomic<int> choppyCalls{0};
 
 template <class Function>
 Function* next(const char* name)
@@ -61,6 +67,19 @@ extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const c
         return -1;
     }
     return real(fromFolder, from, toFolder, to, flags);
+}
+
+extern "C" ssize_t write(int fd, const void* data, size_t size)
+{
+    static auto* real = next<ssize_t(int, const void*, size_t)>("write");
+    if (fd >= 0 && fd == choppyWrites.load()) {
+        if (choppyCalls++ % 2 == 0) {
+            errno = EINTR;
+            return -1;
+        }
+        return real(fd, data, std::min<size_t>(size, 7));
+    }
+    return real(fd, data, size);
 }
 
 extern "C" int unlink(const char* path)
@@ -125,6 +144,7 @@ private slots:
         folderSyncFails = false;
         noReplaceRenameMissing = false;
         unlinkRefused = nullptr;
+        choppyWrites = -1;
     }
 
     void leftoversOfEndedProgramsAreCleared_data()
@@ -321,6 +341,50 @@ private slots:
         QCOMPARE(error, EIO);
         QCOMPARE(filesIn(folder.path(), QDir::Hidden), QStringList{QStringLiteral(".clip.wmv.1-0.saving")});
         QCOMPARE(contentOf(from), kOld);
+    }
+
+    // The one write loop: the whole of the data arrives however the kernel splits the
+    // writes, and a failure is reported as what it was. Only a regular file's volume
+    // tells of a full disk; a pipe whose reader has gone is no full disk.
+    void everyWriteGoesThroughWhole_data()
+    {
+        QTest::addColumn<QString>("into");
+        QTest::addColumn<int>("error");
+        QTest::newRow("interrupted and short writes") << "choppy file" << 0;
+        QTest::newRow("a device that is full") << "/dev/full" << ENOSPC;
+        QTest::newRow("a pipe without a reader") << "closed pipe" << EPIPE;
+    }
+    void everyWriteGoesThroughWhole()
+    {
+        QFETCH(QString, into);
+        QFETCH(int, error);
+        QByteArray data(100 * 1000, Qt::Uninitialized);
+        for (int i = 0; i < data.size(); ++i)
+            data[i] = char(i * 7 + i / 256);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("whole.bin"));
+        int fd = -1;
+        if (into == QLatin1String("choppy file")) {
+            fd = ::open(host(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            choppyWrites = fd;
+        } else if (into == QLatin1String("closed pipe")) {
+            int ends[2];
+            QCOMPARE(::pipe2(ends, O_CLOEXEC), 0);
+            ::close(ends[0]);
+            fd = ends[1];
+        } else {
+            fd = ::open(host(into).c_str(), O_WRONLY | O_CLOEXEC);
+        }
+        QVERIFY(fd >= 0);
+        // A write into a pipe without a reader fails with EPIPE instead of ending the program.
+        const auto oldAction = std::signal(SIGPIPE, SIG_IGN);
+        const int result = moraengine::writeAll(fd, data.constData(), size_t(data.size()));
+        std::signal(SIGPIPE, oldAction);
+        choppyWrites = -1;
+        ::close(fd);
+        QCOMPARE(result, error);
+        if (error == 0)
+            QCOMPARE(contentOf(path), data);
     }
 
     void outputReplacesOnlyTheFileItsNameHeld_data()

@@ -180,6 +180,8 @@ private slots:
     void editReplacesTheFileWhole();
     void failingSaveKeepsTheOldFileAndSaysWhy();
     void copyBecomesAProfileOfItsOwnWhenSaved();
+    void copiesAndTheirFilesAreNumberedAfterTheWholeName_data();
+    void copiesAndTheirFilesAreNumberedAfterTheWholeName();
     void deleteAsksFirst();
     void unsavedChangesAreNotLostWhenChoosingAnother();
     void unreadableFileIsListedAndCanBeDeleted();
@@ -401,6 +403,47 @@ void ProfileEditorTest::copyBecomesAProfileOfItsOwnWhenSaved()
     moraengine::ProfileData expected = sample("Copy of Original", 120);
     QCOMPARE(readBack(editor.file(QStringLiteral("Copy of Original.prx"))), expected);
     QCOMPARE(w.profileList->currentItem()->text(), QStringLiteral("Copy of Original"));
+}
+
+void ProfileEditorTest::copiesAndTheirFilesAreNumberedAfterTheWholeName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("plain name") << QStringLiteral("Original");
+    // Placeholders of a text template in the name stay as they are.
+    QTest::newRow("name holding %1 and %2") << QStringLiteral("Clip %1 of %2");
+}
+
+// A second copy of one profile is numbered, and so is its file when another profile's
+// file has that name already.
+void ProfileEditorTest::copiesAndTheirFilesAreNumberedAfterTheWholeName()
+{
+    QFETCH(QString, name);
+    Editor editor;
+    const QString secondCopy = QStringLiteral("Copy of ") + name + QStringLiteral(" (2)");
+    writeSample(editor.file(name + QStringLiteral(".prx")), sample(name.toStdString(), 120));
+    writeSample(editor.file(secondCopy + QStringLiteral(".prx")), sample("Unrelated", 150));
+    ProfileEditorWindow& w = *editor.window;
+    click(w.refreshButton);
+    const auto chooseOriginal = [&] {
+        const QList<QListWidgetItem*> found = w.profileList->findItems(name, Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        clickRow(w.profileList, w.profileList->row(found.first()));
+        QCOMPARE(w.nameEdit->text(), name);
+    };
+
+    chooseOriginal();
+    click(w.copyButton);
+    click(w.saveButton);
+    chooseOriginal();
+    click(w.copyButton);
+    QCOMPARE(w.nameEdit->text(), secondCopy);
+    click(w.saveButton);
+
+    QCOMPARE(editor.prompts.told, QStringList());
+    const QString numberedFile = secondCopy + QStringLiteral(" (2).prx");
+    QVERIFY2(editor.files().contains(numberedFile), qPrintable(editor.files().join(QLatin1String(", "))));
+    QCOMPARE(readBack(editor.file(numberedFile)), sample(secondCopy.toStdString(), 120));
+    QCOMPARE(readBack(editor.file(secondCopy + QStringLiteral(".prx"))).name, std::string("Unrelated"));
 }
 
 void ProfileEditorTest::deleteAsksFirst()

@@ -177,9 +177,14 @@ private slots:
         run.select({QStringLiteral("a.vob"), QStringLiteral("b.avi")});
         const QByteArray first = fileBytes(run.inputFile(QStringLiteral("a.vob")));
         const QByteArray second = fileBytes(run.inputFile(QStringLiteral("b.avi")));
+        const QSignalSpy states(run.form().Encoder.get(), &wm::WMEncoder::OnStateChange);
         run.whenEncoded(1.0, [&] { run.form().close(); });
         run.clickStart();
         QCOMPARE(run.boxes().texts(), QStringList());
+        // Closing the window only asks the encoder to stop: the file is whole and under
+        // its name once the stopped event has come.
+        QTRY_VERIFY_WITH_TIMEOUT(!states.isEmpty() && states.last().first().toInt() == wm::WMENC_ENCODER_STOPPED,
+                                 60000);
         QCOMPARE(filesIn(run.outputFolder()), QStringList{"a.wmv"});
         QCOMPARE(decodeErrors(run.outputFile(QStringLiteral("a.wmv"))), QString());
         QCOMPARE(fileBytes(run.inputFile(QStringLiteral("a.vob"))), first);

@@ -5,8 +5,9 @@
 // else is reached through these abstract classes. Paths are host paths in UTF-8.
 //
 // Threading: the objects are meant for one caller thread (the window's). Start hands the
-// work to the engine's own threads and returns at once; state events are delivered to the
-// StateListener on an engine thread, so a listener must only hand them on (queue them).
+// work to the engine's own threads and returns at once, and so does Stop; state events
+// are delivered to the StateListener on an engine thread, so a listener must only hand
+// them on (queue them).
 // Statistics may be read at any time from the caller thread.
 
 #include "moraengine/CropMargins.h"
@@ -101,11 +102,14 @@ public:
 
     virtual void prepareToEncode() = 0;  // opens the inputs and checks the set-up
     virtual void start() = 0;            // returns at once; events 1, 2, 4, 5 follow
-    virtual void stop() = 0;             // ends the file cleanly; fails when idle
-    virtual void reset() = 0;            // stops, and leaves no source group
+    // Requests the end of the file and returns at once; the Stopped event follows once
+    // the file is whole and in place. Fails when idle.
+    virtual void stop() = 0;
+    virtual void reset() = 0;            // stops, waits for the end, and leaves no source group
     virtual Statistics statistics() const = 0;
     virtual EncoderState state() const = 0;
-    // The failure that ended the last file, empty when it finished or was stopped.
+    // The failure that ended the last file, empty when it finished or was stopped, and
+    // empty too until its Stopped event (as keptOutputFile is).
     virtual std::string lastError() const = 0;
 
     // Called on an engine thread; replace with an empty function before the listener dies.

@@ -85,6 +85,13 @@ bool renameUnlessTaken(const std::string& from, const std::string& to);
 // take turns (a lock on the folder), so two of them never both replace the same file.
 bool renameReplacingOnly(const std::string& from, const std::string& to, const std::optional<FileStamp>& only);
 
+// Writes all of data to fd, however the kernel splits it: a write that a signal
+// interrupted is repeated, a short one continued. 0, or the errno of the write that
+// failed. A write that takes nothing is a full disk (ENOSPC), and so is a failed write
+// to a regular file on a volume without room for the rest: some drivers (FAT through
+// FUSE among them) refuse it with another errno. The one write loop of our files.
+int writeAll(int fd, const void* data, std::size_t size);
+
 // Syncs the folder that holds path, so that a rename into it lasts; 0, or the errno of a
 // sync that failed. A file system that cannot sync a folder at all (some FUSE ones) is 0.
 int syncFolderOf(const std::string& path);
