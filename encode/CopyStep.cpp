@@ -7,7 +7,6 @@
 #include "encode/RunControls.h"
 #include "conversion/HostPath.h"
 #include "conversion/RunOutputs.h"
-#include "encode/RunWait.h"
 #include "platform/PlatformError.h"
 #include "storage/CardChoice.h"
 #include "storage/CardCopy.h"
@@ -108,31 +107,6 @@ void showBar(Form1& form, double position, int entries)
     form.ProgressBar1->setValue(int(NumberConversions::roundHalfEven(100.0 * position / entries)));
 }
 
-// The copy step is part of the run: Stop and the window's closing reach it through the
-// run's wait while it lasts.
-class CopyUnderWay {
-public:
-    explicit CopyUnderWay(RunWait& wait) : m_wait(wait)
-    {
-        m_wait.beginCopy([this] {
-            m_stopped = true;
-            if (m_inHand)
-                m_inHand->cancel();
-        });
-    }
-    ~CopyUnderWay() { m_wait.endCopy(); }
-    CopyUnderWay(const CopyUnderWay&) = delete;
-    CopyUnderWay& operator=(const CopyUnderWay&) = delete;
-
-    bool stopped() const { return m_stopped; }
-    void setInHand(CardCopy* job) { m_inHand = job; }
-
-private:
-    RunWait& m_wait;
-    CardCopy* m_inHand = nullptr;
-    bool m_stopped = false;
-};
-
 const QString copyStopped = QStringLiteral("copy stopped");
 
 // The card is chosen before the copy step: while it copies, Settings > Storage Cards and
@@ -165,77 +139,126 @@ private:
 
 } // namespace
 
-void copyOutputsToCard(Form1& form, RunWait& wait, const RunOutputs& outputs)
+struct CopyStep::Locks {
+    explicit Locks(Form1& form) : cardChoice(form) {}
+    CardChoiceLocked cardChoice;
+};
+
+CopyStep::CopyStep(Form1& form, const RunOutputs& outputs, QObject* parent)
+    : QObject(parent), m_form(form), m_outputs(outputs)
+{
+    m_bar.setInterval(50);
+    connect(&m_bar, &QTimer::timeout, this, [this] {
+        if (m_inHand)
+            showBar(m_form, m_index + m_inHand->fraction(), m_form.File1->ListCount());
+    });
+}
+
+CopyStep::~CopyStep() = default;
+
+void CopyStep::start()
 {
     // The Stop handler gave the controls back after the last file; the copy is still part
     // of the run.
-    lockRunControls(form);
-    form.ProgressBar1->setValue(0);
-    form.Line1->hide();
-    form.Line2->hide();
-    form.intCount = 0;
+    lockRunControls(m_form);
+    m_form.ProgressBar1->setValue(0);
+    m_form.Line1->hide();
+    m_form.Line2->hide();
+    m_form.intCount = 0;
+    m_locks = std::make_unique<Locks>(m_form);
+    m_index = -1;
+    next();
+}
 
-    CopyUnderWay copying(wait);
-    const CardChoiceLocked cardChoice(form);
-    std::optional<FileSystemObject> ownObject;
-    QStringList notCopied;
-    const int entries = form.File1->ListCount();
-    for (int index = 0; index < entries && !wait.windowClosing(); ++index) {
-        if (!form.File1->Selected(index))
+void CopyStep::stop()
+{
+    m_stopped = true;
+    if (m_inHand)
+        m_inHand->cancel();
+}
+
+void CopyStep::drop()
+{
+    // The window goes away: the copy under way is cancelled (it leaves nothing), no other
+    // begins and no message is shown; finished comes once the copy's thread has let go.
+    m_dropped = true;
+    m_bar.stop();
+    if (m_inHand)
+        m_inHand->cancel();
+}
+
+void CopyStep::next()
+{
+    const int entries = m_form.File1->ListCount();
+    while (++m_index < entries) {
+        if (!m_form.File1->Selected(m_index))
             continue;
-        form.Module1.strSourceFile = form.File1->List(index);
-        form.Module1.strOutputFile = hostpath::shown(outputs.nameFor(index));
-        form.intCount = NumberConversions::toInt16(index + 1);
-        form.Line1->show();
-        form.Line2->show();
-        const QString output = form.Module1.strOutputFile;
+        m_form.Module1.strSourceFile = m_form.File1->List(m_index);
+        m_form.Module1.strOutputFile = hostpath::shown(m_outputs.nameFor(m_index));
+        m_form.intCount = NumberConversions::toInt16(m_index + 1);
+        m_form.Line1->show();
+        m_form.Line2->show();
+        const QString output = m_form.Module1.strOutputFile;
 
         CopyCase copy;
-        if (copying.stopped()) {
+        if (m_stopped) {
             copy.reason = copyStopped;
         } else {
             try {
-                copy = examine(form, outputs, index, output, ownObject);
+                copy = examine(m_form, m_outputs, m_index, output, m_ownObject);
             } catch (const PlatformError& error) {
                 copy.reason = error.description();
             }
         }
         if (copy.reason.isEmpty() && !copy.alreadyThere) {
-            CardCopy job(fileSystem(form, ownObject), copy.source, copy.destination);
-            QObject::connect(&job, &CardCopy::finished, &wait, [&wait] { wait.wake(); });
-            QTimer bar;
-            bar.setInterval(50);
-            QObject::connect(&bar, &QTimer::timeout, &form,
-                             [&] { showBar(form, index + job.fraction(), entries); });
-            bar.start();
-            copying.setInHand(&job);
-            job.start();
-            wait.untilDone([&job] { return job.isFinished(); });
-            copying.setInHand(nullptr);
-            bar.stop();
-            if (wait.windowClosing()) {
-                // The window goes away: the copy under way is dropped, nothing is left of it.
-                job.cancel();
-                return;
-            }
-            copy.reason = job.failure();
-            // A copy that Stop cancelled left nothing on the card; one that failed on its
-            // own keeps its reason, whenever Stop came.
-            if (job.wasCancelled())
-                copy.reason = copyStopped;
+            // The copy runs on its own thread; its end comes back through the event loop.
+            m_inHand = std::make_unique<CardCopy>(fileSystem(m_form, m_ownObject), copy.source, copy.destination);
+            connect(m_inHand.get(), &CardCopy::finished, this, [this, output] { copied(output); }, Qt::QueuedConnection);
+            m_bar.start();
+            m_inHand->start();
+            return;
         }
         if (!copy.reason.isEmpty())
-            notCopied << output + QStringLiteral(": ") + copy.reason;
-
-        showBar(form, form.intCount, entries);
+            m_notCopied << output + QStringLiteral(": ") + copy.reason;
+        showBar(m_form, m_form.intCount, entries);
     }
-    form.ProgressBar1->setValue(0);
-    form.Line1->hide();
-    form.Line2->hide();
-    releaseRunControls(form);
+    finish();
+}
 
-    if (!notCopied.isEmpty()) {
-        notCopied.prepend(QStringLiteral("Not copied to the storage card:"));
-        form.msgBox(joinLines(notCopied));
+void CopyStep::copied(const QString& output)
+{
+    if (!m_inHand)
+        return;
+    m_bar.stop();
+    if (m_dropped) {
+        m_inHand.reset();
+        m_locks.reset();
+        emit finished();
+        return;
     }
+    QString reason = m_inHand->failure();
+    // A copy that Stop cancelled left nothing on the card; one that failed on its own
+    // keeps its reason, whenever Stop came.
+    if (m_inHand->wasCancelled())
+        reason = copyStopped;
+    m_inHand.reset();
+    if (!reason.isEmpty())
+        m_notCopied << output + QStringLiteral(": ") + reason;
+    showBar(m_form, m_form.intCount, m_form.File1->ListCount());
+    next();
+}
+
+void CopyStep::finish()
+{
+    m_form.ProgressBar1->setValue(0);
+    m_form.Line1->hide();
+    m_form.Line2->hide();
+    m_locks.reset();
+    releaseRunControls(m_form);
+    if (!m_notCopied.isEmpty()) {
+        QStringList lines = m_notCopied;
+        lines.prepend(QStringLiteral("Not copied to the storage card:"));
+        m_form.msgBox(joinLines(lines));
+    }
+    emit finished();
 }

@@ -7,7 +7,7 @@
 #include "app/controls/FileListBox.h"
 #include "app/controls/PictureButton.h"
 #include "conversion/FileRun.h"
-#include "encode/RunWait.h"
+#include "encode/WindowRun.h"
 #include "platform/PlatformError.h"
 
 #include <QAction>
@@ -39,7 +39,7 @@ void Form1::Encoder_OnStateChange(int enumState)
     }
     setWindowTitle(deliverable().ProductTitle + stateText);
     if (enumState == wm::WMENC_ENCODER_STOPPED) {
-        if (RunWait* run = RunWait::of(*this); run && run->file())
+        if (WindowRun* run = WindowRun::of(*this); run && run->file())
             run->file()->encoderStopped();
     }
 }
@@ -48,9 +48,9 @@ void Form1::cmdStop_Click()
 {
     // The copy step after the files is still part of the run: Stop ends the copy after
     // the file in hand, and the copy step gives the controls back once it has ended.
-    if (RunWait* run = RunWait::of(*this); run && run->stopCopy())
+    if (WindowRun* run = WindowRun::of(*this); run && run->stopCopy())
         return;
-    if (RunWait* run = RunWait::of(*this))
+    if (WindowRun* run = WindowRun::of(*this))
         run->stopClicked();
 
     companionMenuItem()->setEnabled(true);
@@ -62,7 +62,7 @@ void Form1::cmdStop_Click()
     skipOnFailure([&] {
         // The file under way is asked to end (before its encoder starts, it does not start);
         // Stop returns at once and the file ends when its encoder reports it stopped.
-        if (RunWait* run = RunWait::of(*this); run && run->file())
+        if (WindowRun* run = WindowRun::of(*this); run && run->file())
             run->file()->requestStop();
         else if (Encoder)
             Encoder->Stop();

@@ -2,7 +2,7 @@
 #include "app/Form1.h"
 
 #include "conversion/ProgressTick.h"
-#include "encode/RunWait.h"
+#include "encode/WindowRun.h"
 #include "platform/services/Clock.h"
 
 #include <QAction>
@@ -54,7 +54,7 @@ void Form1::Timer1_Timer()
             return;
 
         ProgressBar1->setValue(*texts.progress);
-        if (RunWait* run = RunWait::of(*this))
+        if (WindowRun* run = WindowRun::of(*this))
             run->voice().progress(*texts.progress, inputs.clockNow);
         for (QWidget* shown : {static_cast<QWidget*>(Line1), static_cast<QWidget*>(Line2),
                                static_cast<QWidget*>(Label5), static_cast<QWidget*>(Label15),

@@ -1,7 +1,7 @@
 // The start timer: a time of day at which the run starts by itself.
 #include "app/Form1.h"
 
-#include "encode/RunWait.h"
+#include "encode/WindowRun.h"
 #include "platform/services/Clock.h"
 #include "schedule/TimerEntry.h"
 
@@ -22,7 +22,7 @@ const QString waitingCaption = QStringLiteral("Timer - waiting");
 // message box, the card question): such a start waits.
 bool startHeldBack(const Form1& form)
 {
-    return RunWait::of(form) != nullptr || QApplication::activeModalWidget() != nullptr
+    return WindowRun::of(form) != nullptr || QApplication::activeModalWidget() != nullptr
            || QApplication::activePopupWidget() != nullptr;
 }
 

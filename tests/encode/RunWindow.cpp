@@ -1,7 +1,7 @@
 #include "RunWindow.h"
 
 #include "conversion/FileRun.h"
-#include "encode/RunWait.h"
+#include "encode/WindowRun.h"
 
 #include "app/controls/FileListBox.h"
 #include "app/controls/PictureButton.h"
@@ -81,6 +81,8 @@ void RunWindow::select(const QStringList& names)
 void RunWindow::clickStart()
 {
     QTest::mouseClick(form().cmdStart, Qt::LeftButton);
+    // Start returns with the run under way; the run ends on its own events.
+    QTRY_VERIFY_WITH_TIMEOUT(WindowRun::of(form()) == nullptr, 300000);
 }
 
 void RunWindow::onState(int state, std::function<void()> action)
@@ -104,7 +106,7 @@ void RunWindow::whenEncoded(double seconds, std::function<void()> action, const 
             return;
         // The file is read and set up off the window's thread first; until it encodes, the
         // figures are the last file's.
-        const RunWait* run = RunWait::of(form());
+        const WindowRun* run = WindowRun::of(form());
         if (!run || !run->file() || !run->file()->encoding())
             return;
         const qint64 written = form().Encoder->Statistics()->archiveStatistics().ArchiveDurationRaw;

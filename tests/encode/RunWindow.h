@@ -33,7 +33,7 @@ public:
     void pointListsAtFolders(bool outputIntoInputFolder = false);
     // Selects exactly the named entries of File1.
     void select(const QStringList& names);
-    // The whole run: a click on cmdStart returns when the run has ended.
+    // The whole run: a click on cmdStart, then the run's events until it has ended.
     void clickStart();
 
     // Runs action once whenever the encoder reports the state (after the window's handler).

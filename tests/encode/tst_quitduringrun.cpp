@@ -1,5 +1,6 @@
 // Closing the window during a run, with the application's own event loop as in the
-// program: the run stops the file under way, starts no other, and the loop ends.
+// program: the close waits while the run stops the file under way; no other file starts,
+// the window unloads once the file is whole and in place, and the loop ends.
 #include "RunWindow.h"
 
 #include "helpers/HangGuard.h"
@@ -33,13 +34,22 @@ void QuitDuringRunTest::applicationEndsWhenTheWindowClosesDuringARun()
                              + QString(form.deliverable().SettingsFileName).remove(QLatin1Char('\\'));
     QVERIFY(QFile::remove(settings));
     bool runReturned = false;
-    run->whenEncoded(1.0, [&] { form.close(); });
+    bool unloadedBeforeTheFileEnded = false;
+    bool closeHeldBack = false;
+    run->whenEncoded(1.0, [&] {
+        form.close();
+        closeHeldBack = form.isVisible();
+    });
     // Files the encoder began: what shows that the run ends with the window, however long
     // the machine takes.
     int filesBegun = 0;
-    QObject::connect(form.Encoder.get(), &wm::WMEncoder::OnStateChange, &form, [&filesBegun](int state) {
+    QObject::connect(form.Encoder.get(), &wm::WMEncoder::OnStateChange, &form, [&](int state) {
         if (state == wm::WMENC_ENCODER_STARTING)
             ++filesBegun;
+        // The unload step writes the settings file: it must not have come before the file
+        // under way was stopped.
+        if (state == wm::WMENC_ENCODER_STOPPED && QFile::exists(settings))
+            unloadedBeforeTheFileEnded = true;
     });
     QTimer::singleShot(0, &form, [&] {
         form.cmdStart_Click();
@@ -52,6 +62,8 @@ void QuitDuringRunTest::applicationEndsWhenTheWindowClosesDuringARun()
 
     QCOMPARE(exitCode, 0);
     QVERIFY(runReturned);
+    QVERIFY2(closeHeldBack, "the window closed with its file still under way");
+    QVERIFY(!unloadedBeforeTheFileEnded);
     QVERIFY2(filesBegun == 1, "the run went on after the window closed");
     QVERIFY(!form.isVisible());
     QCOMPARE(run->boxes().texts(), QStringList());

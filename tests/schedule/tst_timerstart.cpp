@@ -2,7 +2,7 @@
 // minute, a start that waits for a run or a modal window, and the one-run guard.
 #include "encode/RunWindow.h"
 
-#include "encode/RunWait.h"
+#include "encode/WindowRun.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -181,7 +181,7 @@ void TimerStartTest::tickUnderAModalWindowWaitsForItToClose()
     bool startedUnderTheBox = true;
     QTimer::singleShot(50, &box, [&] {
         t.tickAt(at(QTime(7, 30, 1)));
-        startedUnderTheBox = t.starts > 0 || RunWait::of(form) != nullptr;
+        startedUnderTheBox = t.starts > 0 || WindowRun::of(form) != nullptr;
         box.accept();
     });
     box.exec();

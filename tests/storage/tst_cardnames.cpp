@@ -5,7 +5,7 @@
 
 #include "app/controls/FileListBox.h"
 #include "app/controls/PictureButton.h"
-#include "encode/RunWait.h"
+#include "encode/WindowRun.h"
 #include "helpers/MediaCheck.h"
 #include "helpers/TestFiles.h"
 
@@ -141,7 +141,7 @@ void CardNamesTest::outputFolderOnTheCardRootIsLeftAsWritten()
     }
     QCOMPARE(filesIn(c.run.outputFolder(), QDir::System), QStringList());
     QVERIFY(c.form().cmdStart->isEnabled());
-    QVERIFY(!RunWait::of(c.form()));
+    QVERIFY(!WindowRun::of(c.form()));
 }
 
 QTEST_MAIN(CardNamesTest)

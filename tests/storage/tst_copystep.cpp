@@ -4,7 +4,7 @@
 
 #include "app/controls/FileListBox.h"
 #include "app/controls/PictureButton.h"
-#include "encode/RunWait.h"
+#include "encode/WindowRun.h"
 #include "helpers/TestFiles.h"
 
 #include <QAction>
@@ -61,7 +61,7 @@ void growOutputWhenWritten(RunWindow& run, const QString& output, qint64 bytes)
 bool copyUnderWay(Form1& form)
 {
     const int bar = form.ProgressBar1->value();
-    return RunWait::of(form) && !form.Line1->isHidden() && bar > 0 && bar < 100;
+    return WindowRun::of(form) && !form.Line1->isHidden() && bar > 0 && bar < 100;
 }
 
 // Every file gets a picture analysis pass first; the named source is stopped as it starts,
@@ -251,7 +251,7 @@ void CopyStepTest::outputsReachTheCard()
     QVERIFY(c.form().cmdStart->isEnabled());
     QVERIFY(c.form().mnuAudio->isEnabled());
     QVERIFY(c.form().mnuTimer->isEnabled());
-    QVERIFY(!RunWait::of(c.form()));
+    QVERIFY(!WindowRun::of(c.form()));
 }
 
 void CopyStepTest::cardThatCannotTakeTheOutputs_data()
@@ -523,7 +523,7 @@ void CopyStepTest::stopDuringTheCopyEndsItAfterTheFileInHand()
     QVERIFY(form.File1->isEnabled());
     QVERIFY(form.mnuCheckStorageCards->isEnabled());
     QVERIFY(form.chkCopytoStorage->isEnabled());
-    QVERIFY(!RunWait::of(form));
+    QVERIFY(!WindowRun::of(form));
 }
 
 // The card fills up under the copy in hand and Stop comes during it: that copy failed on
