@@ -5,6 +5,7 @@
 #include "app/controls/FileListBox.h"
 #include "app/controls/OptionButton.h"
 #include "app/controls/PictureButton.h"
+#include "encode/WindowRun.h"
 #include "platform/encoder/MediaPlayer.h"
 #include "platform/services/MessageBoxes.h"
 
@@ -35,7 +36,12 @@ Form1::Form1(const Deliverable& deliverable, Services& services, QWidget* parent
     connectHandlers();
 }
 
-Form1::~Form1() = default;
+Form1::~Form1()
+{
+    // A run still under way goes first, while the encoder and the media player it reads
+    // through are still there (the window's other children go after its members).
+    qDeleteAll(findChildren<WindowRun*>(Qt::FindDirectChildrenOnly));
+}
 
 QSize Form1::fixedOuterSize() const
 {

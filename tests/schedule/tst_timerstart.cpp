@@ -58,6 +58,8 @@ struct TimerRun {
     // The timer after its start: panel hidden, menu unchecked, clock stopped, nothing armed.
     void verifyStartedByTimer()
     {
+        // The start returns with the run under way; it ends on its own events.
+        QTRY_VERIFY_WITH_TIMEOUT(WindowRun::of(form()) == nullptr, 120000);
         QCOMPARE(starts, 1);
         QVERIFY(outputWritten());
         QVERIFY(form().frameTimer->isHidden());
