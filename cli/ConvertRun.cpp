@@ -12,8 +12,6 @@
 struct ConvertRun::Slot {
     std::unique_ptr<EngineFileEncoder> encoder;
     std::unique_ptr<FileRun> file;   // null when idle
-    // A file that has ended goes at the next turn of the event loop, not inside its own signal.
-    std::unique_ptr<FileRun> ended;
 };
 
 ConvertRun::ConvertRun(moraengine::Engine& engine, const QByteArray& profilesFolder,
@@ -83,7 +81,7 @@ void ConvertRun::startNextFile(Slot& slot)
         FileOutcome failed;
         failed.kind = FileOutcome::Kind::Failed;
         failed.source = source;
-        if (!hostpath::nameTaken(source) || !hostpath::identityOf(source)) {
+        if (!hostpath::identityOf(source)) {
             failed.message = QStringLiteral("File not found.");
         } else if (hostpath::isFolder(source)) {
             failed.message = QStringLiteral("This is a folder, not a media file.");
@@ -120,8 +118,9 @@ void ConvertRun::fileEnded(Slot& slot, const FileOutcome& outcome)
     if (outcome.kind == FileOutcome::Kind::Failed)
         m_anyFailed = true;
     m_report.finished(outcome);
-    slot.ended = std::move(slot.file);
-    QMetaObject::invokeMethod(this, [&slot] { slot.ended.reset(); }, Qt::QueuedConnection);
+    // The file run goes once its signal has returned, or with the run at the latest.
+    slot.file->setParent(this);
+    slot.file.release()->deleteLater();
     startNextFile(slot);
     finishWhenIdle();
 }

@@ -1,6 +1,7 @@
 #include "conversion/FileRun.h"
 
 #include "conversion/HostPath.h"
+#include "conversion/NumberConversions.h"
 #include "platform/PlatformError.h"
 
 #include <exception>
@@ -176,7 +177,8 @@ FileProgress FileRun::progress() const
 
     double span = m_sourceMilliseconds / 1000.0;
     if (m_settings.trim) {
-        const double whole = qRound64(m_sourceMilliseconds / 1000.0);
+        // The marks count from the source's whole seconds, rounded as the set-up rounds them.
+        const double whole = NumberConversions::toInt32(m_sourceMilliseconds / 1000.0);
         span = whole - m_settings.trim->start - m_settings.trim->end;
     }
     progress.spanSeconds = span;

@@ -71,15 +71,20 @@ QByteArray RunOutputs::folderKey(const QByteArray& folder) const
     return folder;
 }
 
-bool RunOutputs::reserved(const QByteArray& folder, const QString& name) const
+QString RunOutputs::reservationKey(const QByteArray& folder, const QString& name) const
 {
-    return m_reserved.contains(QString::fromLatin1(folderKey(folder)) + QLatin1Char('/') + name.toCaseFolded());
+    return QString::fromLatin1(folderKey(folder)) + QLatin1Char('/') + name.toCaseFolded();
 }
 
-void RunOutputs::reserve(int index, const QByteArray& folder, const QByteArray& name, const QString& text)
+bool RunOutputs::reserved(const QByteArray& folder, const QString& name) const
+{
+    return m_reserved.contains(reservationKey(folder, name));
+}
+
+void RunOutputs::reserve(int index, const QByteArray& folder, const QByteArray& name)
 {
     m_names.insert(index, name);
-    m_reserved.insert(QString::fromLatin1(folderKey(folder)) + QLatin1Char('/') + text.toCaseFolded());
+    m_reserved.insert(reservationKey(folder, hostpath::NameText(name).text));
 }
 
 QByteArray RunOutputs::outputPathFor(int index) const
@@ -126,7 +131,7 @@ QByteArray RunOutputs::chooseName(int index, const RunFile& file)
         name = freeNumberedName(file, rule, 1);
     m_files.insert(index, file);
     m_written.remove(hostpath::inFolder(file.outputFolder, name));
-    reserve(index, file.outputFolder, name, hostpath::NameText(name).text);
+    reserve(index, file.outputFolder, name);
     return hostpath::inFolder(file.outputFolder, name);
 }
 
@@ -153,11 +158,10 @@ QString RunOutputs::afterFile(int index, const QByteArray& kept, const QByteArra
             if (errno != EEXIST)
                 throw PlatformError(QStringLiteral("The output ") + hostpath::shown(hostpath::inFolder(file.outputFolder, name))
                                     + QStringLiteral(" cannot be written: ") + QString::fromLocal8Bit(std::strerror(errno)));
-            m_reserved.insert(QString::fromLatin1(folderKey(file.outputFolder)) + QLatin1Char('/')
-                              + hostpath::NameText(name).text.toCaseFolded());
+            m_reserved.insert(reservationKey(file.outputFolder, hostpath::NameText(name).text));
             name = freeNumberedName(file, rule, 2);
         }
-        reserve(index, file.outputFolder, name, hostpath::NameText(name).text);
+        reserve(index, file.outputFolder, name);
         placed = outputPathFor(index);
         note = QStringLiteral("File: ") + hostpath::shown(name) + QStringLiteral(" (") + hostpath::shown(wanted)
                + QStringLiteral(" was not replaced)");

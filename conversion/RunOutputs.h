@@ -74,8 +74,9 @@ private:
 
     // A folder's reservations are kept under its identity (its path when it has none).
     QByteArray folderKey(const QByteArray& folder) const;
+    QString reservationKey(const QByteArray& folder, const QString& name) const;
     bool reserved(const QByteArray& folder, const QString& name) const;
-    void reserve(int index, const QByteArray& folder, const QByteArray& name, const QString& text);
+    void reserve(int index, const QByteArray& folder, const QByteArray& name);
     // The first numbered name that no file has and the run has not reserved there.
     QByteArray freeNumberedName(const RunFile& file, const NameRule& rule, int fromNumber) const;
 

@@ -187,7 +187,8 @@ void WindowRun::nextFile()
 void WindowRun::fileEnded(const FileOutcome& outcome)
 {
     Form1& form = m_form;
-    // The file run goes once its signal has returned.
+    // The file run goes once its signal has returned, or with the run at the latest.
+    m_file->setParent(this);
     m_file.release()->deleteLater();
     form.blnStopped = false;
     form.Module1.strOutputFile = hostpath::shown(m_outputs->nameFor(m_index));
@@ -236,20 +237,25 @@ bool WindowRun::stopCopy()
     return true;
 }
 
+bool WindowRun::leave()
+{
+    m_ended = true;
+    runningWindows().remove(&m_form);
+    m_form.removeEventFilter(this);
+    deleteLater();
+    if (!m_closing)
+        return false;
+    // The close that the run held back goes ahead now: the window unloads.
+    QMetaObject::invokeMethod(&m_form, &QWidget::close, Qt::QueuedConnection);
+    return true;
+}
+
 void WindowRun::end()
 {
     if (m_ended)
         return;
-    m_ended = true;
-    runningWindows().remove(&m_form);
-    m_form.removeEventFilter(this);
-    if (m_closing) {
-        // The close that the run held back goes ahead now: the window unloads.
-        QMetaObject::invokeMethod(&m_form, &QWidget::close, Qt::QueuedConnection);
-    } else {
+    if (!leave())
         m_voice.runEnded(m_form.Label6->text());
-    }
-    deleteLater();
 }
 
 void WindowRun::fail(const QString& description)
@@ -258,17 +264,11 @@ void WindowRun::fail(const QString& description)
         // A failure outside the file run (its name, the window's set-up): the file never
         // started, or is asked to end.
         m_file->requestStop();
+        m_file->setParent(this);
         m_file.release()->deleteLater();
     }
-    m_ended = true;
-    runningWindows().remove(&m_form);
-    m_form.removeEventFilter(this);
-    deleteLater();
-    if (m_closing) {
-        QMetaObject::invokeMethod(&m_form, &QWidget::close, Qt::QueuedConnection);
-        return;
-    }
-    endRunWithFailure(m_form, description);
+    if (!leave())
+        endRunWithFailure(m_form, description);
 }
 
 bool WindowRun::eventFilter(QObject* watched, QEvent* event)

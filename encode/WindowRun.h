@@ -57,6 +57,9 @@ private:
     void fileEnded(const FileOutcome& outcome);
     void afterFiles();
     void end();
+    // The run is over: the window is no longer running, and a close held back goes ahead.
+    // Returns whether the window is closing.
+    bool leave();
     // A failure ends the run: the message, then Stop and Reset give the window back.
     void fail(const QString& description);
 
